@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The one list of Debian packages the build, the tests and the programs need.
+# Installs whatever is missing; does nothing when everything is there.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config clang-format clang-tidy
+  # Qt 6 widgets and the platform libraries
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
+  libudev-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libxi-dev libxtst-dev
+  libcurl4-openssl-dev libcanberra-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils
+  # fonts for the skins and the windows (Latin and CJK)
+  fonts-dejavu-core fonts-noto-cjk
+  # opening files and web pages
+  xdg-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+
+echo "Installing missing packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

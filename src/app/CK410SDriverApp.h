@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/MenuExLibrary.h"
+#include "platform/AppPaths.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/UserNotifier.h"
+
+namespace orbeko {
+
+class SingleInstance;
+
+struct DriverOptions {
+  bool emulate = false;   // talk to the emulated mouse instead of hidraw
+  bool traceHid = false;  // print every HID transfer to standard error
+};
+
+// The application object: single instance, the process-wide events, the folders, the device model,
+// the menu extension library, then the main window run modally. One per process.
+class CK410SDriverApp {
+ public:
+  explicit CK410SDriverApp(DriverOptions options, std::unique_ptr<UserNotifier> notifier = nullptr);
+  ~CK410SDriverApp();
+  CK410SDriverApp(const CK410SDriverApp&) = delete;
+  CK410SDriverApp& operator=(const CK410SDriverApp&) = delete;
+
+  // The one application object of the process (null before it is built and after it is gone).
+  static CK410SDriverApp* Instance();
+
+  // Runs the whole start-up and the main window. Returns the process exit status: 0 after the main
+  // window closed or after handing over to a running copy, 1 when the menu library is unusable.
+  int InitInstance();
+
+  const DriverOptions& options() const { return options_; }
+  UserNotifier& notifier() { return *notifier_; }
+  SingleInstance* singleInstance() { return singleInstance_.get(); }
+
+  AppPaths paths;
+  std::string deviceModel = "NULL";
+  std::unique_ptr<ManualResetEvent> applyEvent;   // wakes the apply worker
+  std::unique_ptr<ManualResetEvent> updateEvent;  // wakes the update-check worker
+  MenuExLibrary menuEx;
+
+ private:
+  DriverOptions options_;
+  std::unique_ptr<UserNotifier> notifier_;
+  std::unique_ptr<SingleInstance> singleInstance_;
+};
+
+}  // namespace orbeko

@@ -1,0 +1,79 @@
+// orbeko-ctl: the command-line tool beside the desktop program, for scripts, headless machines and
+// diagnostics. It works on the same data folder and the same mouse as orbeko-driver.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/CtlContext.h"
+
+namespace orbeko::ctl {
+
+int UsageError(const std::string& text) {
+  std::fprintf(stderr, "orbeko-ctl: %s\nTry 'orbeko-ctl --help'.\n", text.c_str());
+  return kExitUsage;
+}
+
+namespace {
+
+int RunPaths(CtlContext& context, const std::vector<std::string>& args) {
+  if (!args.empty()) return UsageError("paths takes no arguments");
+  std::printf("program folder: %s\n", context.paths.programFolder.c_str());
+  std::printf("data folder:    %s\n", context.paths.dataFolder.c_str());
+  std::printf("device model:   %s\n", context.deviceModel.c_str());
+  return kExitOk;
+}
+
+const CtlCommand kCommands[] = {
+    {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths},
+};
+
+void PrintHelp() {
+  std::printf(
+      "Usage: orbeko-ctl [--emulate] [--trace-hid] COMMAND [ARGS...]\n"
+      "Configures the Orbeko K-Gaming mouse from the command line.\n\n"
+      "Options:\n"
+      "  --emulate     use the emulated mouse instead of the real one\n"
+      "  --trace-hid   print every HID transfer to standard error\n"
+      "  -h, --help    show this help\n"
+      "  --version     show the version\n\n"
+      "Commands:\n");
+  for (const auto& c : kCommands) std::printf("  %-28s %s\n", c.usage, c.help);
+  std::printf("\nExit status: 0 success, 1 failure, 2 usage error.\n");
+}
+
+}  // namespace
+}  // namespace orbeko::ctl
+
+int main(int argc, char* argv[]) {
+  using namespace orbeko::ctl;
+  CtlContext context;
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--emulate") {
+      context.emulate = true;
+    } else if (arg == "--trace-hid") {
+      context.traceHid = true;
+    } else if (arg == "-h" || arg == "--help") {
+      PrintHelp();
+      return kExitOk;
+    } else if (arg == "--version") {
+      std::printf("orbeko-ctl %s\n", ORBEKO_VERSION);
+      return kExitOk;
+    } else {
+      return UsageError("unknown option " + arg);
+    }
+  }
+  if (i >= argc) return UsageError("no command given");
+  const std::string name = argv[i];
+  const std::vector<std::string> args(argv + i + 1, argv + argc);
+
+  context.paths = orbeko::AppPaths::ForThisProcess();
+  context.deviceModel = orbeko::ReadDeviceModel(context.paths);
+  for (const auto& c : kCommands) {
+    if (name == c.name) return c.run(context, args);
+  }
+  return UsageError("unknown command " + name);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbeko {
+
+// Reads at most `maxBytes` bytes of a file; nullopt when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+
+// Reads a fixed-size record: a short file leaves the rest zero-filled, a long one is read only up
+// to the record size. Returns the number of bytes read, or -1 when the file cannot be opened.
+long ReadRecordFile(const std::string& path, void* record, std::size_t size);
+
+// Writes the whole file to a temporary file in the same folder, flushes it and renames it over
+// `path`, so a crash or a full disk never leaves half a file. On failure the old file is untouched
+// and the temporary file is removed.
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates one folder (not its parents); true when it exists afterwards.
+bool CreateDirectory(const std::string& path);
+// Creates a folder and any missing parents; true when it exists afterwards.
+bool CreateDirectories(const std::string& path);
+
+// Joins with exactly one '/' between the parts.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// Everything before the last '/', or "" when there is none.
+std::string ParentFolder(const std::string& path);
+
+}  // namespace orbeko

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace orbeko {
+
+// Only one copy of the program runs per user. The first copy holds a lock file for its lifetime (the
+// named mutex) and listens on a local socket of the same name; a second start finds the lock taken,
+// sends the first copy the tray double-click code (0x46C, wParam 0, lParam 0x203) and ends. The first
+// copy forwards that code to its main window once it has one; before that, nothing happens.
+//
+// Both files live in the user's private runtime folder ($XDG_RUNTIME_DIR), so only the same user can
+// reach them; the server accepts no other message than the tray code.
+class SingleInstance final : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kDefaultName = "Orbeko7316Driver.exe";
+  static constexpr std::uint32_t kTrayMessage = 0x46C;
+  static constexpr qintptr kTrayDoubleClick = 0x203;
+
+  explicit SingleInstance(QString name = QString::fromLatin1(kDefaultName), QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when this process is the first copy. False when another copy holds the name: the tray code
+  // has been handed to it (if it listens yet) and this process should end without showing anything.
+  bool Acquire();
+
+  // The window that the tray code is posted to; null (the default) drops it.
+  void SetMainWindow(QObject* window) { window_ = window; }
+
+  // The folder of the lock and the socket: $XDG_RUNTIME_DIR, else a private folder in /tmp.
+  static QString RuntimeFolder();
+  QString socketPath() const;
+
+ private:
+  void OnNewConnection();
+  void OnReadyRead(QLocalSocket* socket);
+
+  QString name_;
+  int lockFd_ = -1;
+  QLocalServer* server_ = nullptr;
+  QPointer<QObject> window_;
+};
+
+}  // namespace orbeko

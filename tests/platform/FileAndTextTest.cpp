@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/FileUtil.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/TextUtil.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(FileUtilTest, AtomicWriteReplacesWholeFileAndKeepsMode) {
+  TempDir dir;
+  const std::string path = dir / "Profile1.cfg";
+  WriteFile(path, std::string(100, 'a'));
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(WriteFileAtomic(path, "bb", 2));
+  EXPECT_EQ(ReadFile(path), "bb");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FileUtilTest, FailedWriteLeavesNoTraceAndOldFileIntact) {
+  TempDir dir;
+  EXPECT_FALSE(WriteFileAtomic(dir / "missing/sub/x.cfg", "x", 1));
+  EXPECT_FALSE(DirectoryExists(dir / "missing"));
+  // The target is a folder: rename fails, the temporary file must not stay behind.
+  ASSERT_TRUE(CreateDirectory(dir / "folder"));
+  EXPECT_FALSE(WriteFileAtomic(dir / "folder", "x", 1));
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 0);
+}
+
+TEST(FileUtilTest, RecordReadZeroFillsShortAndCutsLongFiles) {
+  TempDir dir;
+  unsigned char record[4];
+  WriteFile(dir / "short", "\x01\x02");
+  EXPECT_EQ(ReadRecordFile(dir / "short", record, 4), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 4), std::string("\x01\x02\0\0", 4));
+  WriteFile(dir / "long", "abcdefgh");
+  EXPECT_EQ(ReadRecordFile(dir / "long", record, 4), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 4), "abcd");
+  EXPECT_EQ(ReadRecordFile(dir / "none", record, 4), -1);
+}
+
+TEST(TextUtilTest, FormatTextFillsPlaceholdersInOrder) {
+  struct Case {
+    const char* pattern;
+    std::string expected;
+  } cases[] = {
+      {"%s export success!", "a.cfg export success!"},
+      {"%s and %d", "a.cfg and 7"},
+      {"100%% %s", "100% a.cfg"},
+      {"%s %s %s", "a.cfg 7 "},  // a missing argument leaves the placeholder empty
+      {"%x %", "%x %"},          // anything else stays as it is
+      {"no placeholder", "no placeholder"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatText(c.pattern, {"a.cfg", 7}), c.expected) << c.pattern;
+  // A text that itself holds placeholders is inserted as it is, never read as a pattern.
+  EXPECT_EQ(FormatText("%s!", {"%s%d%n"}), "%s%d%n!");
+}
+
+TEST(TextUtilTest, Utf16FieldsRoundTripAndTruncate) {
+  char16_t field[5];
+  Utf8ToFixedUtf16("K41\xE4\xB8\xAD", field, 5);  // "K41中"
+  EXPECT_EQ(FixedUtf16ToUtf8(field, 5), "K41\xE4\xB8\xAD");
+  EXPECT_EQ(field[4], u'\0');
+  Utf8ToFixedUtf16("abcdefgh", field, 5);
+  EXPECT_EQ(FixedUtf16ToUtf8(field, 5), "abcd");
+  // A surrogate pair is never cut in half.
+  Utf8ToFixedUtf16("abc\xF0\x9F\x98\x80", field, 5);
+  EXPECT_EQ(FixedUtf16ToUtf8(field, 5), "abc");
+  // An unterminated field stops at its end.
+  const char16_t full[3] = {u'x', u'y', u'z'};
+  EXPECT_EQ(FixedUtf16ToUtf8(full, 3), "xyz");
+  EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
+TEST(ManualResetEventTest, StaysSetUntilReset) {
+  ManualResetEvent e;
+  EXPECT_FALSE(e.WaitFor(std::chrono::milliseconds(1)));
+  e.Set();
+  EXPECT_TRUE(e.WaitFor(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(e.WaitFor(std::chrono::milliseconds(0)));
+  e.Reset();
+  EXPECT_FALSE(e.IsSet());
+}
+
+}  // namespace
+}  // namespace orbeko

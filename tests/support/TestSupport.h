@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UserNotifier.h"
+
+namespace orbeko::test {
+
+// A temporary folder removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Sets (or with nullopt unsets) an environment variable and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Records what core code tells the user and answers questions with `answer`.
+class RecordingNotifier final : public UserNotifier {
+ public:
+  struct Message {
+    enum Kind { kInfoBox, kCountdown, kSystem } kind;
+    std::string text;
+    bool withCancel = false;
+  };
+  int ShowInfoBox(const std::string& text, bool withCancel) override {
+    messages.push_back({Message::kInfoBox, text, withCancel});
+    return withCancel ? answer : 1;
+  }
+  int ShowCountdownNotice(const std::string& text) override {
+    messages.push_back({Message::kCountdown, text, false});
+    return 2;
+  }
+  void ShowSystemMessage(const std::string& text) override { messages.push_back({Message::kSystem, text, false}); }
+
+  std::vector<std::string> texts() const {
+    std::vector<std::string> t;
+    for (const auto& m : messages) t.push_back(m.text);
+    return t;
+  }
+
+  int answer = 1;
+  std::vector<Message> messages;
+};
+
+}  // namespace orbeko::test
