@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CtlContext.h"
+#include "cli/ProfileCommands.h"
 
 namespace orbeko::ctl {
 
@@ -27,6 +28,9 @@ int RunPaths(CtlContext& context, const std::vector<std::string>& args) {
 
 const CtlCommand kCommands[] = {
     {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths},
+    {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile},
+    {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile},
+    {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile},
 };
 
 void PrintHelp() {

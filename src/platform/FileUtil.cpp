@@ -10,11 +10,18 @@
 
 namespace orbeko {
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes, int* error) {
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
     return std::nullopt;
   }
@@ -25,6 +32,7 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, 
     const ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
+      err = errno;
       ::close(fd);
       return std::nullopt;
     }
@@ -35,18 +43,29 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, 
   return data;
 }
 
-long ReadRecordFile(const std::string& path, void* record, std::size_t size) {
-  auto data = ReadFileBytes(path, size);
+long ReadRecordFile(const std::string& path, void* record, std::size_t size, int* error) {
+  auto data = ReadFileBytes(path, size, error);
   if (!data) return -1;
   std::memset(record, 0, size);
   if (!data->empty()) std::memcpy(record, data->data(), data->size());
   return static_cast<long>(data->size());
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = 0;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    err = errno;
+    return false;
+  }
   std::string tmpl = path + ".XXXXXX";
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
   bool ok = true;
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t left = size;
@@ -54,6 +73,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      err = errno;
       ok = false;
     } else {
       p += n;
@@ -69,11 +89,28 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
+}
+
+bool IsMissingError(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+bool IsAccessError(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
 }
 
 bool FileExists(const std::string& path) {

@@ -8,17 +8,26 @@
 
 namespace orbeko {
 
+// The optional `error` receives the errno of a failure (ENOENT/ENOTDIR: file or folder missing;
+// EACCES/EPERM/EROFS: access denied), so callers can tell the user which it was.
+
 // Reads at most `maxBytes` bytes of a file; nullopt when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX,
+                                                       int* error = nullptr);
 
 // Reads a fixed-size record: a short file leaves the rest zero-filled, a long one is read only up
 // to the record size. Returns the number of bytes read, or -1 when the file cannot be opened.
-long ReadRecordFile(const std::string& path, void* record, std::size_t size);
+long ReadRecordFile(const std::string& path, void* record, std::size_t size, int* error = nullptr);
 
 // Writes the whole file to a temporary file in the same folder, flushes it and renames it over
 // `path`, so a crash or a full disk never leaves half a file. On failure the old file is untouched
-// and the temporary file is removed.
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+// and the temporary file is removed. An existing file we may not write is refused (EACCES), as opening
+// it for writing would be.
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error = nullptr);
+
+// errno values: the file or one of its folders does not exist / access to it is denied.
+bool IsMissingError(int error);
+bool IsAccessError(int error);
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

@@ -94,6 +94,12 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+std::string CodePointToUtf8(char32_t codePoint) {
+  std::string out;
+  AppendUtf8(out, codePoint);
+  return out;
+}
+
 std::string FixedUtf16ToUtf8(const char16_t* field, std::size_t capacity) {
   std::size_t n = 0;
   while (n < capacity && field[n] != 0) ++n;

@@ -12,6 +12,8 @@ namespace orbeko {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// One code point as UTF-8.
+std::string CodePointToUtf8(char32_t codePoint);
 
 // Reads a zero-terminated UTF-16 field of `capacity` units; an unterminated field stops at its end.
 std::string FixedUtf16ToUtf8(const char16_t* field, std::size_t capacity);

@@ -1,0 +1,156 @@
+#include "cli/ProfileCommands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "config/ProfileState.h"
+#include "platform/FileUtil.h"
+#include "platform/TextUtil.h"
+
+namespace orbeko::ctl {
+
+namespace {
+
+std::string DeviceBytes(std::uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02X %02X %02X %02X", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+  return buf;
+}
+
+const char* ActionKindName(std::int32_t kind) {
+  switch (kind) {
+    case kActionPlaySound:
+      return "play sound";
+    case kActionRunProgram:
+      return "run program";
+    case kActionOpenFile:
+      return "open file";
+    case kActionOpenFolder:
+      return "open folder";
+    default:
+      return "unknown action";
+  }
+}
+
+// What the button does, in words.
+std::string Describe(const ButtonAssignment& b) {
+  switch (b.functionCode) {
+    case kFunctionKeyCombo:
+      return "key combination " + ComboText(b.comboCode);
+    case kFunctionMacro:
+      return "macro id " + std::to_string(b.macroId);
+    case kFunctionAdvanced:
+      return std::string(ActionKindName(b.actionKind)) + " " + TargetPathOf(b);
+    default: {
+      const std::string name = FunctionName(b.functionCode);
+      return name.empty() ? "unknown function" : name;
+    }
+  }
+}
+
+void PrintProfile(const ProfileConfig& p) {
+  std::printf("magic            0x%08X%s\n", p.magic, p.magic == kProfileMagic ? "" : " (invalid)");
+  std::printf("buttons\n");
+  for (int k = 0; k < kButtonCount; ++k) {
+    const ButtonAssignment& b = p.buttons[k];
+    const std::string device =
+        b.functionCode == kFunctionMacro ? "set when applied" : DeviceBytes(DeviceButtonCode(b, k));
+    std::printf("  %d %-20s code %-4d %-34s device %-16s shown as \"%s\"\n", k, ButtonAt(k).name, b.functionCode,
+                Describe(b).c_str(), device.c_str(), DisplayNameOf(b).c_str());
+  }
+  std::printf("DPI levels      ");
+  for (int i = 0; i < kDpiLevelCount; ++i) std::printf(" %d", p.dpiLevels[i]);
+  std::printf("  (the first %d are sent)\n", kDpiLevelsSent);
+  std::printf("sensor height    %d\n", p.sensorHeight);
+  const int hz = p.reportRate > 0 ? 1000 / p.reportRate : 0;
+  std::printf("report rate      %d ms (%d reports per second)\n", p.reportRate, hz);
+  std::printf("lighting mode    %d\n", p.ledMode);
+  std::printf("lighting colour  #%02X%02X%02X (%s, swatch %d)\n", p.ledColor & 0xFF, (p.ledColor >> 8) & 0xFF,
+              (p.ledColor >> 16) & 0xFF, p.ledCustomColor ? "picked freely" : "preset swatch", p.ledSwatchIndex);
+  std::printf("brightness       %d\n", p.ledBrightness);
+  std::printf("breathing speed  %d\n", p.breathingSpeed);
+  std::printf("body light       %s\n", p.bodyLight ? "on" : "off");
+  std::printf("pointer speed    %d\n", p.pointerSpeed);
+  std::printf("pointer precision %s\n", p.enhancePointerPrecision ? "enhanced" : "off");
+  if (p.wheelScrollLines == -1) {
+    std::printf("wheel scrolling  one screen per notch\n");
+  } else {
+    std::printf("wheel scrolling  %d lines per notch\n", p.wheelScrollLines);
+  }
+}
+
+void PrintStore(const ProfileStore& store, int currentSlot) {
+  std::printf("profile slots\n");
+  for (int i = 0; i < kProfileCount; ++i) {
+    const ProfileSlot& s = store.slots[i];
+    std::printf("  %d %s%s%s  macros", i + 1, s.slotMagic == kSlotMagic ? "in use" : "unused",
+                s.active ? ", active" : "", i == currentSlot ? ", current" : "");
+    for (std::int32_t id : s.buttonMacroIds) std::printf(" %d", id);
+    std::printf("\n");
+  }
+}
+
+int Show(CtlContext& context, const std::vector<std::string>& args) {
+  if (args.size() > 1) return UsageError("profile show takes at most one FILE");
+  if (args.empty()) {
+    // The profile the program would start with; nothing is written.
+    ProfileState state(context.paths.dataFolder, context.notifier);
+    state.SetReadOnly(true);
+    state.LoadProfileStore();
+    std::printf("profile %d: %s\n", state.currentSlot() + 1, state.ProfilePath(state.currentSlot()).c_str());
+    PrintProfile(state.current());
+    std::printf("button macro table");
+    for (std::int32_t id : state.buttonMacroTable()) std::printf(" %d", id);
+    std::printf("\n");
+    PrintStore(state.store(), state.currentSlot());
+    return kExitOk;
+  }
+  const std::string& path = args[0];
+  auto data = ReadFileBytes(path, kExportFileSize + 1);
+  auto profile = std::make_unique<ProfileConfig>();
+  std::memset(profile.get(), 0, sizeof(ProfileConfig));
+  if (data) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
+  if (!data || profile->magic != kProfileMagic) {
+    std::fprintf(stderr, "%s\n", FormatText("%s is an invaild Profile!", {path}).c_str());
+    return kExitFailure;
+  }
+  const bool exportFile = data->size() >= kExportFileSize;
+  std::printf("%s: %s (%zu bytes)\n", path.c_str(), exportFile ? "exported profile" : "profile", data->size());
+  PrintProfile(*profile);
+  if (exportFile) {
+    auto store = std::make_unique<ProfileStore>();
+    std::memcpy(store.get(), data->data() + sizeof(ProfileConfig), sizeof(ProfileStore));
+    PrintStore(*store, -1);
+  }
+  return kExitOk;
+}
+
+int ExportOrImport(CtlContext& context, const std::string& verb, const std::vector<std::string>& args) {
+  if (args.size() != 1) return UsageError("profile " + verb + " takes one FILE");
+  ProfileState state(context.paths.dataFolder, context.notifier);
+  state.LoadProfileStore();
+  std::string result;
+  bool ok = false;
+  if (verb == "export") {
+    ok = state.ExportProfile(args[0], result);
+  } else {
+    ok = state.ImportProfile(args[0], result);
+    // The tool keeps no state between runs: what was imported is saved now.
+    if (ok) state.SaveAfterWrite();
+  }
+  std::fprintf(stderr, "%s\n", result.c_str());
+  return ok ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int RunProfile(CtlContext& context, const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("profile needs show, export or import");
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "show") return Show(context, rest);
+  if (args[0] == "export" || args[0] == "import") return ExportOrImport(context, args[0], rest);
+  return UsageError("unknown profile command " + args[0]);
+}
+
+}  // namespace orbeko::ctl

@@ -1,0 +1,223 @@
+#include "config/ProfileState.h"
+
+#include <cstring>
+#include <vector>
+
+#include "config/UiText.h"
+#include "platform/FileUtil.h"
+#include "platform/TextUtil.h"
+
+namespace orbeko {
+
+namespace {
+constexpr const char* kMissingFileText = "Failed to open file, check whether there is a %s path?";
+constexpr const char* kInvalidProfileText = "%s is an invaild Profile!";
+constexpr const char* kExportSuccessText = "%s export success!";
+constexpr const char* kExportFailedText = "%s export failed!";
+constexpr const char* kImportSuccessText = "%s import success!";
+}  // namespace
+
+ProfileState::ProfileState(std::string dataFolder, UserNotifier& notifier)
+    : dataFolder_(std::move(dataFolder)),
+      notifier_(notifier),
+      current_(std::make_unique<ProfileConfig>()),
+      store_(std::make_unique<ProfileStore>()) {
+  FillDefaultProfile(*current_);
+  std::memset(store_.get(), 0, sizeof(ProfileStore));
+}
+
+std::string ProfileState::ProfileFolder() const {
+  return dataFolder_ + "/Profile";
+}
+
+std::string ProfileState::StorePath() const {
+  return ProfileFolder() + "/ConfigInfo.cfg";
+}
+
+std::string ProfileState::ProfilePath(int slot) const {
+  return ProfileFolder() + "/Profile" + std::to_string(slot + 1) + ".cfg";
+}
+
+std::string ProfileState::UiTextOr(const char* key, const char* fallback) const {
+  // The language file supplies these texts; without one (orbeko-ctl, a broken file) the user still
+  // learns what went wrong.
+  std::string text = UiTextOf(key);
+  return text.empty() ? fallback : text;
+}
+
+void ProfileState::SetSelectedButtons(unsigned mask) {
+  selectedButtons_ = mask;
+  if (onProfileButtonsChanged) onProfileButtonsChanged(mask);
+}
+
+bool ProfileState::WriteDefaultProfile(const std::string& path) {
+  auto defaults = std::make_unique<ProfileConfig>();
+  FillDefaultProfile(*defaults);
+  if (readOnly_) {
+    *current_ = *defaults;
+    return true;
+  }
+  // The whole data folder, not just Profile: on a fresh account nothing of it exists yet.
+  CreateDirectories(ProfileFolder());
+  int error = 0;
+  if (!WriteFileAtomic(path, defaults.get(), sizeof(ProfileConfig), &error)) {
+    if (IsAccessError(error)) {
+      notifier_.ShowInfoBox(UiTextOr("str_msg4", "The default profile cannot be written: access denied."), false);
+    }
+    return false;
+  }
+  *current_ = *defaults;
+  return true;
+}
+
+int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing) {
+  auto buffer = std::make_unique<ProfileConfig>();
+  int error = 0;
+  if (ReadRecordFile(path, buffer.get(), sizeof(ProfileConfig), &error) < 0) {
+    if (IsMissingError(error) && reportMissing) {
+      notifier_.ShowInfoBox(FormatText(kMissingFileText, {path}), false);
+      WriteDefaultProfile(path);
+    }
+    return kNotOpened;
+  }
+  *current_ = *buffer;
+  if (current_->magic != kProfileMagic) {
+    notifier_.ShowSystemMessage(FormatText(kInvalidProfileText, {path}));
+    return kRejected;
+  }
+  return kLoaded;
+}
+
+void ProfileState::LoadProfileStore() {
+  std::memset(store_.get(), 0, sizeof(ProfileStore));
+  int error = 0;
+  if (ReadRecordFile(StorePath(), store_.get(), sizeof(ProfileStore), &error) < 0) {
+    std::memset(store_.get(), 0, sizeof(ProfileStore));
+    if (IsMissingError(error)) notifier_.ShowInfoBox(FormatText(kMissingFileText, {StorePath()}), false);
+  }
+  for (int i = 0; i < kProfileCount; ++i) Utf8ToFixedUtf16(ProfilePath(i), store_->slots[i].profilePath, kPathUnits);
+
+  int chosen = -1;
+  for (int i = 0; i < kProfileCount && chosen < 0; ++i) {
+    ProfileSlot& slot = store_->slots[i];
+    if (slot.slotMagic != kSlotMagic || slot.active == 0) continue;
+    if (LoadProfileFile(ProfilePath(i), true) == kLoaded) {
+      chosen = i;
+    } else {
+      slot.active = 0;
+      WriteDefaultProfile(ProfilePath(i));
+    }
+  }
+  if (chosen < 0) {
+    if (LoadProfileFile(ProfilePath(0), false) != kLoaded) WriteDefaultProfile(ProfilePath(0));
+    store_->slots[0].active = 1;
+    chosen = 0;
+  }
+  // A default profile that could not be written leaves whatever the failed load put there; the
+  // program goes on with the factory settings instead.
+  if (current_->magic != kProfileMagic) FillDefaultProfile(*current_);
+  currentSlot_ = chosen;
+  std::copy(std::begin(store_->slots[chosen].buttonMacroIds), std::end(store_->slots[chosen].buttonMacroIds),
+            macroTable_.begin());
+
+  unsigned mask = 0;
+  for (int i = 0; i < kProfileCount; ++i) {
+    if (store_->slots[i].slotMagic == kSlotMagic && store_->slots[i].active != 0) mask |= 1u << i;
+  }
+  SetSelectedButtons(mask);
+  if (onProfileChanged) onProfileChanged();
+}
+
+int ProfileState::SwitchProfile(int slot) {
+  if (slot < 0 || slot >= kProfileCount) return 0;
+  // A failed switch leaves everything as it was: the old slot, the old profile.
+  auto previous = std::make_unique<ProfileConfig>(*current_);
+  if (LoadProfileFile(ProfilePath(slot), true) != kLoaded) {
+    *current_ = *previous;
+    return 0;
+  }
+  currentSlot_ = slot;
+  ProfileSlot& s = store_->slots[slot];
+  std::copy(std::begin(s.buttonMacroIds), std::end(s.buttonMacroIds), macroTable_.begin());
+  for (auto& other : store_->slots) other.active = 0;
+  s.active = 1;
+  unsigned mask = 0;
+  for (int i = 0; i < kProfileCount; ++i) {
+    if (store_->slots[i].active == 1) mask |= 1u << i;
+  }
+  SetSelectedButtons(mask);
+  if (onProfileChanged) onProfileChanged();
+  return 1;
+}
+
+bool ProfileState::SaveCurrentProfile() {
+  if (readOnly_) return true;
+  const std::string path = ProfilePath(currentSlot_);
+  int error = 0;
+  if (WriteFileAtomic(path, current_.get(), sizeof(ProfileConfig), &error)) return true;
+  if (IsMissingError(error)) {
+    notifier_.ShowSystemMessage(
+        FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {path}));
+  } else if (IsAccessError(error)) {
+    notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg5", "Access to %s is denied."), {path}));
+  }
+  return false;
+}
+
+bool ProfileState::SaveProfileStore() {
+  // A slot saved while active is in use: the next start finds it and shows its profile button selected.
+  for (auto& slot : store_->slots) {
+    if (slot.active != 0) slot.slotMagic = kSlotMagic;
+  }
+  if (readOnly_) return true;
+  return WriteFileAtomic(StorePath(), store_.get(), sizeof(ProfileStore));
+}
+
+void ProfileState::SaveAfterWrite() {
+  std::copy(macroTable_.begin(), macroTable_.end(), store_->slots[currentSlot_].buttonMacroIds);
+  SaveCurrentProfile();
+  SaveProfileStore();
+}
+
+bool ProfileState::ExportProfile(const std::string& path, std::string& resultText) {
+  std::copy(macroTable_.begin(), macroTable_.end(), store_->slots[currentSlot_].buttonMacroIds);
+  std::vector<std::uint8_t> image(kExportFileSize);
+  std::memcpy(image.data(), current_.get(), sizeof(ProfileConfig));
+  std::memcpy(image.data() + sizeof(ProfileConfig), store_.get(), sizeof(ProfileStore));
+  const bool ok = WriteFileAtomic(path, image.data(), image.size());
+  resultText = FormatText(ok ? kExportSuccessText : kExportFailedText, {path});
+  return ok;
+}
+
+bool ProfileState::ImportProfile(const std::string& path, std::string& resultText) {
+  resultText = FormatText(kInvalidProfileText, {path});
+  auto data = ReadFileBytes(path, kExportFileSize);
+  if (!data) return false;
+  auto profile = std::make_unique<ProfileConfig>();
+  auto store = std::make_unique<ProfileStore>();
+  std::memset(profile.get(), 0, sizeof(ProfileConfig));
+  std::memset(store.get(), 0, sizeof(ProfileStore));
+  const std::size_t profileBytes = std::min(data->size(), sizeof(ProfileConfig));
+  std::memcpy(profile.get(), data->data(), profileBytes);
+  if (data->size() > sizeof(ProfileConfig)) {
+    std::memcpy(store.get(), data->data() + sizeof(ProfileConfig), data->size() - sizeof(ProfileConfig));
+  }
+  if (profile->magic != kProfileMagic) return false;
+
+  *current_ = *profile;
+  ProfileSlot& slot = store_->slots[currentSlot_];
+  for (const auto& imported : store->slots) {
+    if (imported.active != 0)
+      std::copy(std::begin(imported.buttonMacroIds), std::end(imported.buttonMacroIds), slot.buttonMacroIds);
+  }
+  std::copy(std::begin(slot.buttonMacroIds), std::end(slot.buttonMacroIds), macroTable_.begin());
+  resultText = FormatText(kImportSuccessText, {path});
+  return true;
+}
+
+void ProfileState::RestoreDefaults() {
+  FillDefaultProfile(*current_);
+  macroTable_.fill(0);
+}
+
+}  // namespace orbeko

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/ProfileConfig.h"
+#include "platform/UserNotifier.h"
+
+namespace orbeko {
+
+// The in-memory profile state of the program: the current profile, the store image, the current slot
+// and the current button macro table, with the operations that load, switch, save, import and export
+// them. Lives on the user-interface thread; the apply worker only reads it while the progress window
+// keeps the pages idle.
+class ProfileState {
+ public:
+  // Results of LoadProfileFile.
+  static constexpr int kLoaded = 1;
+  static constexpr int kRejected = 255;
+  static constexpr int kNotOpened = 0;
+
+  ProfileState(std::string dataFolder, UserNotifier& notifier);
+
+  // Nothing is written to disk (orbeko-ctl's read-only look at the current profile); the in-memory
+  // results are those of the real operations.
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+  // Paths: <data>/Profile, <data>/Profile/ConfigInfo.cfg, <data>/Profile/Profile<i+1>.cfg.
+  std::string ProfileFolder() const;
+  std::string StorePath() const;
+  std::string ProfilePath(int slot) const;
+
+  // Creates the Profile folder, writes the default profile to `path` and, when the file could be
+  // written, makes it the current profile. True on success.
+  bool WriteDefaultProfile(const std::string& path);
+  // Loads `path` into the current profile: kLoaded, kRejected (wrong magic) or kNotOpened.
+  int LoadProfileFile(const std::string& path, bool reportMissing);
+  // The start-up: reads ConfigInfo.cfg, picks and loads the current profile, fills the current button
+  // macro table. Always leaves a current slot and a valid current profile.
+  void LoadProfileStore();
+  // Makes `slot` (0..4) current. On failure (missing or rejected file) the current slot and profile
+  // stay as they were and 0 is returned.
+  int SwitchProfile(int slot);
+  // Writes the current profile to the current slot's file; false on failure (after the message).
+  bool SaveCurrentProfile();
+  // Writes ConfigInfo.cfg; slots that are active are marked in use. Failures are silent.
+  bool SaveProfileStore();
+  // After a successful write to the mouse: macro table into the slot, profile, store.
+  void SaveAfterWrite();
+  // Export and import; `resultText` receives the message for the user (path filled in).
+  bool ExportProfile(const std::string& path, std::string& resultText);
+  bool ImportProfile(const std::string& path, std::string& resultText);
+  // Factory settings in memory; nothing is written here.
+  void RestoreDefaults();
+
+  // Which profile buttons are shown selected (bit i for slot i).
+  unsigned SelectedProfileButtons() const { return selectedButtons_; }
+
+  ProfileConfig& current() { return *current_; }
+  const ProfileConfig& current() const { return *current_; }
+  ProfileStore& store() { return *store_; }
+  const ProfileStore& store() const { return *store_; }
+  int currentSlot() const { return currentSlot_; }
+  std::array<std::int32_t, kButtonCount>& buttonMacroTable() { return macroTable_; }
+  const std::array<std::int32_t, kButtonCount>& buttonMacroTable() const { return macroTable_; }
+
+  // Observers for the pages and the main window.
+  std::function<void(unsigned selectedButtons)> onProfileButtonsChanged;
+  std::function<void()> onProfileChanged;  // refresh the button settings and lighting pages
+
+ private:
+  void SetSelectedButtons(unsigned mask);
+  std::string UiTextOr(const char* key, const char* fallback) const;
+
+  std::string dataFolder_;
+  UserNotifier& notifier_;
+  bool readOnly_ = false;
+  std::unique_ptr<ProfileConfig> current_;
+  std::unique_ptr<ProfileStore> store_;
+  int currentSlot_ = 0;
+  std::array<std::int32_t, kButtonCount> macroTable_{};
+  unsigned selectedButtons_ = 0;
+};
+
+}  // namespace orbeko

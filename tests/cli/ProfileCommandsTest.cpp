@@ -1,0 +1,88 @@
+// orbeko-ctl profile show / export / import, run as a user would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/ProfileState.h"
+#include "platform/FileUtil.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+struct CtlRun {
+  int status;
+  std::string output;  // standard output and standard error
+};
+
+CtlRun Ctl(const std::string& dataHome, const std::string& args) {
+  const std::string command = "XDG_DATA_HOME='" + dataHome + "' '" ORBEKO_CTL "' " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  CtlRun run{-1, {}};
+  if (!pipe) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(ProfileCommandsTest, ExportShowAndImportBetweenInstallations) {
+  test::TempDir mine, theirs;
+  const std::string file = mine / "exported.cfg";
+
+  CtlRun r = Ctl(mine.path(), "profile export '" + file + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(file + " export success!"), std::string::npos) << r.output;
+  EXPECT_EQ(test::ReadFile(file).size(), 33328u);
+
+  r = Ctl(mine.path(), "profile show '" + file + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("exported profile"), std::string::npos);
+  EXPECT_NE(r.output.find("750 1000 1500 2000 3000"), std::string::npos);
+  EXPECT_NE(r.output.find("device 07 00 03 00"), std::string::npos);
+
+  // Change the exported profile as another installation would have it, then import it there.
+  std::string bytes = test::ReadFile(file);
+  const std::int32_t dpi = 1600;
+  std::memcpy(bytes.data() + offsetof(ProfileConfig, dpiLevels), &dpi, 4);
+  test::WriteFile(file, bytes);
+  r = Ctl(theirs.path(), "profile import '" + file + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(file + " import success!"), std::string::npos) << r.output;
+
+  r = Ctl(theirs.path(), "profile show");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("1600 1000 1500 2000 3000"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Failed to open file"), std::string::npos) << "the import saved the store";
+}
+
+TEST(ProfileCommandsTest, BadFilesAndUsage) {
+  test::TempDir dir;
+  test::WriteFile(dir / "short.cfg", "abc");
+  CtlRun r = Ctl(dir.path(), "profile import '" + (dir / "short.cfg") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find((dir / "short.cfg") + " is an invaild Profile!"), std::string::npos) << r.output;
+  r = Ctl(dir.path(), "profile show '" + (dir / "short.cfg") + "'");
+  EXPECT_EQ(r.status, 1);
+  r = Ctl(dir.path(), "profile export '" + (dir / "no/folder/x.cfg") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("export failed!"), std::string::npos);
+  EXPECT_EQ(Ctl(dir.path(), "profile").status, 2);
+  EXPECT_EQ(Ctl(dir.path(), "profile export").status, 2);
+  EXPECT_EQ(Ctl(dir.path(), "profile rename x").status, 2);
+}
+
+TEST(ProfileCommandsTest, ShowWritesNothing) {
+  test::TempDir dir;
+  const CtlRun r = Ctl(dir.path(), "profile show");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Click"), std::string::npos);
+  EXPECT_FALSE(DirectoryExists(dir / "ORBEKO"));
+}
+
+}  // namespace
+}  // namespace orbeko
