@@ -29,7 +29,9 @@ class UiText {
 };
 
 // Shorthand for UiText::Instance().Get(key).
-inline std::string UiTextOf(std::string_view key) { return UiText::Instance().Get(key); }
+inline std::string UiTextOf(std::string_view key) {
+  return UiText::Instance().Get(key);
+}
 
 // The built-in text in the interface language: `chinese` while chineseUi is 1, else `english`.
 inline const char* BuiltInText(const char* english, const char* chinese) {
