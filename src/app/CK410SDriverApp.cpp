@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/CK410SDriverDlg.h"
-#include "platform/QtUserNotifier.h"
+#include "controls/SkinnedUserNotifier.h"
 #include "platform/SingleInstance.h"
 
 namespace orbeko {
@@ -13,7 +13,7 @@ CK410SDriverApp* g_app = nullptr;
 }
 
 CK410SDriverApp::CK410SDriverApp(DriverOptions options, std::unique_ptr<UserNotifier> notifier)
-    : options_(options), notifier_(notifier ? std::move(notifier) : std::make_unique<QtUserNotifier>()) {
+    : options_(options), notifier_(notifier ? std::move(notifier) : std::make_unique<SkinnedUserNotifier>()) {
   g_app = this;
 }
 

@@ -1,0 +1,152 @@
+#include "controls/CGDIBitmapBtn.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orbeko {
+
+void ForwardMouseMoveToParent(QWidget* control, const QMouseEvent* event) {
+  QWidget* parent = control->parentWidget();
+  if (!parent) return;
+  const QPointF pos = control->mapToParent(event->position());
+  QMouseEvent moved(QEvent::MouseMove, pos, event->globalPosition(), Qt::NoButton, event->buttons(),
+                    event->modifiers());
+  QCoreApplication::sendEvent(parent, &moved);
+}
+
+CGDIBitmapBtn::CGDIBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void CGDIBitmapBtn::SetPictures(const QRect& rect, const QPixmap& normal, const QPixmap& over, const QPixmap& down,
+                                const QPixmap& disabled) {
+  normal_ = CutPicture(normal, rect);
+  hover_ = CutPicture(over, rect);
+  pressed_ = CutPicture(down, rect);
+  disabled_ = CutPicture(disabled, rect);
+  update();
+}
+
+void CGDIBitmapBtn::SetSkin(const QRect& rect, const SkinTriple& window) {
+  setGeometry(rect);
+  SetPictures(rect, window.normal, window.over, window.down, window.normal);
+}
+
+void CGDIBitmapBtn::SetPictureHandles(const QPixmap& normal, const QPixmap& over, const QPixmap& down,
+                                      const QPixmap& disabled) {
+  normal_ = normal;
+  hover_ = over;
+  pressed_ = down;
+  disabled_ = disabled;
+  update();
+}
+
+void CGDIBitmapBtn::SetCheckStyle(bool on) {
+  checkStyle_ = on;
+  update();
+}
+
+void CGDIBitmapBtn::SetCheck(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
+void CGDIBitmapBtn::SetHoverEnabled(bool on) {
+  hoverEnabled_ = on;
+  update();
+}
+
+void CGDIBitmapBtn::SetText(const QString& text) {
+  caption_ = text;
+  update();
+}
+
+void CGDIBitmapBtn::SetTextColors(const QColor& normal, const QColor& hover, const QColor& pressed) {
+  normalText_ = normal;
+  hoverText_ = hover;
+  pressedText_ = pressed;
+  update();
+}
+
+void CGDIBitmapBtn::SetTooltip(const QString& text, bool activate) {
+  setToolTip(activate ? text : QString());
+}
+
+CGDIBitmapBtn::Look CGDIBitmapBtn::CurrentLook() const {
+  if (checkStyle_ ? selected_ : isDown()) return Look::kPressed;
+  if (hovering_ && hoverEnabled_) return Look::kHover;
+  if (!isEnabled()) return Look::kDisabled;
+  return Look::kNormal;
+}
+
+QSize CGDIBitmapBtn::sizeHint() const {
+  return normal_.isNull() ? QSize(16, 16) : normal_.deviceIndependentSize().toSize();
+}
+
+void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
+  const QPixmap* picture = &normal_;
+  QColor textColor = normalText_;
+  switch (CurrentLook()) {
+    case Look::kPressed:
+      picture = &pressed_;
+      textColor = pressedText_;
+      break;
+    case Look::kHover:
+      picture = &hover_;
+      textColor = hoverText_;
+      break;
+    case Look::kDisabled:
+      picture = &disabled_;
+      textColor = DisabledText();
+      break;
+    case Look::kNormal:
+      break;
+  }
+  QPainter painter(this);
+  if (!picture->isNull()) painter.drawPixmap(0, 0, *picture);
+  if (caption_.isEmpty()) return;
+  painter.setFont(SkinFont(14, 300));
+  painter.setPen(textColor);
+  const QRect area = rect().adjusted(8, 0, -5, 0);
+  const QString shown = painter.fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
+  painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+}
+
+void CGDIBitmapBtn::SetHovering(bool on) {
+  if (hovering_ == on) return;
+  hovering_ = on;
+  update();
+}
+
+void CGDIBitmapBtn::enterEvent(QEnterEvent* event) {
+  // A button pressed elsewhere and dragged over this one does not light it up.
+  if (!(QApplication::mouseButtons() & Qt::LeftButton) || hovering_) SetHovering(true);
+  QAbstractButton::enterEvent(event);
+}
+
+void CGDIBitmapBtn::leaveEvent(QEvent* event) {
+  SetHovering(false);
+  QAbstractButton::leaveEvent(event);
+}
+
+void CGDIBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
+  QAbstractButton::mouseMoveEvent(event);
+  if (!(event->buttons() & Qt::LeftButton) && rect().contains(event->position().toPoint())) SetHovering(true);
+  ForwardMouseMoveToParent(this, event);
+}
+
+void CGDIBitmapBtn::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && window() && !window()->isActiveWindow()) window()->activateWindow();
+  QAbstractButton::mousePressEvent(event);
+}
+
+void CGDIBitmapBtn::focusOutEvent(QFocusEvent* event) {
+  SetHovering(false);
+  QAbstractButton::focusOutEvent(event);
+}
+
+}  // namespace orbeko

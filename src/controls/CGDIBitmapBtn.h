@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+#include "controls/SkinResources.h"
+
+class QMouseEvent;
+
+namespace orbeko {
+
+// Hands a mouse move over a skinned control on to the control's parent, in the parent's coordinates,
+// so a page sees the pointer move over its controls too (that is how pages show hover hints).
+void ForwardMouseMoveToParent(QWidget* control, const QMouseEvent* event);
+
+// The skinned push button, check button, caption region and picture holder of every page. Its look is
+// cut out of the window pictures it sits on: normal from normal, hover from over, pressed from down,
+// disabled from normal. A click is the clicked() signal; it never takes the keyboard focus.
+class CGDIBitmapBtn : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  enum class Look { kNormal, kHover, kPressed, kDisabled };
+
+  explicit CGDIBitmapBtn(QWidget* parent = nullptr);
+
+  // Cuts `rect` (parent coordinates) out of each window picture; a null source leaves its picture
+  // empty. Pages pass (normal, over, down, normal) of their picture triple.
+  void SetPictures(const QRect& rect, const QPixmap& normal, const QPixmap& over, const QPixmap& down,
+                   const QPixmap& disabled);
+  // Places the button at `rect` and cuts its pictures out of the window's triple.
+  void SetSkin(const QRect& rect, const SkinTriple& window);
+  // Takes four ready pictures.
+  void SetPictureHandles(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disabled);
+
+  // With the check style, the pressed look follows the selected state instead of the mouse button.
+  void SetCheckStyle(bool on);
+  void SetCheck(bool selected);
+  bool GetCheck() const { return selected_; }
+  void SetHoverEnabled(bool on);
+
+  // The caption drawn over the picture (empty on most buttons).
+  void SetText(const QString& text);
+  QString GetText() const { return caption_; }
+  void SetTextColors(const QColor& normal, const QColor& hover, const QColor& pressed);
+
+  void SetUserValue(int value) { userValue_ = value; }
+  int GetUserValue() const { return userValue_; }
+
+  // Sets the tooltip text; with activate false the tooltip stays silent.
+  void SetTooltip(const QString& text, bool activate = true);
+
+  bool IsHovering() const { return hovering_; }
+  // The picture the button shows now.
+  Look CurrentLook() const;
+
+  QSize sizeHint() const override;
+
+  static QColor DefaultNormalText() { return QColor(189, 189, 200); }
+  static QColor DefaultPressedText() { return QColor(38, 29, 5); }
+  static QColor DisabledText() { return QColor(38, 42, 39); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void SetHovering(bool on);
+
+  QPixmap normal_, hover_, pressed_, disabled_;
+  bool checkStyle_ = false;
+  bool selected_ = false;
+  bool hoverEnabled_ = true;
+  bool hovering_ = false;
+  QString caption_;
+  int userValue_ = 0;
+  QColor normalText_ = DefaultNormalText();
+  QColor hoverText_ = Qt::white;
+  QColor pressedText_ = DefaultPressedText();
+};
+
+}  // namespace orbeko

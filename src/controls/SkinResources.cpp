@@ -1,0 +1,110 @@
+#include "controls/SkinResources.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QResource>
+
+#include "platform/AppPaths.h"
+
+// The numbered pictures come from the resource collection the skin generator writes; in a static
+// library its registration must be pulled in by a reference (outside any namespace).
+static void RegisterSkinResources() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(orbeko_skins);
+    return true;
+  }();
+  (void)registered;
+}
+
+namespace orbeko {
+
+namespace {
+
+QMutex g_rootMutex;
+QString g_skinRoot;  // empty: the program folder's skins folder
+
+QString DefaultSkinRoot() {
+  const std::string exe = AppPaths::ExecutablePath();
+  const QString folder = QFileInfo(QString::fromStdString(exe)).absolutePath();
+  return folder + QStringLiteral("/skins");
+}
+
+QString ResourcePath(const char* kind, int id) {
+  RegisterSkinResources();
+  return QStringLiteral(":/%1/%2").arg(QLatin1String(kind)).arg(id);
+}
+
+}  // namespace
+
+QString SkinRoot() {
+  QMutexLocker lock(&g_rootMutex);
+  if (g_skinRoot.isEmpty()) g_skinRoot = DefaultSkinRoot();
+  return g_skinRoot;
+}
+
+void SetSkinRoot(const QString& folder) {
+  QMutexLocker lock(&g_rootMutex);
+  g_skinRoot = folder;
+}
+
+QString SkinPath(const QString& relativePath) {
+  return SkinRoot() + QLatin1Char('/') + relativePath;
+}
+
+QPixmap LoadSkinPixmap(const QString& relativePath) {
+  return QPixmap(SkinPath(relativePath));
+}
+
+QImage LoadSkinImage(const QString& relativePath) {
+  return QImage(SkinPath(relativePath));
+}
+
+QPixmap LoadBitmapResource(int id) {
+  return QPixmap(ResourcePath("bitmap", id));
+}
+
+QImage LoadPngResource(int id) {
+  return QImage(ResourcePath("png", id));
+}
+
+QPixmap LoadIconPixmap(int id) {
+  return QPixmap(ResourcePath("icon", id));
+}
+
+QIcon LoadIconResource(int id) {
+  const QPixmap pixmap = LoadIconPixmap(id);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+SkinTriple SkinTriple::FromFiles(const skin::Triple& files) {
+  return {LoadSkinPixmap(QString::fromUtf8(files.normal)), LoadSkinPixmap(QString::fromUtf8(files.over)),
+          LoadSkinPixmap(QString::fromUtf8(files.down))};
+}
+
+SkinTriple SkinTriple::FromResources(const skin::ResourceTriple& ids) {
+  return {LoadBitmapResource(ids.normal), LoadBitmapResource(ids.over), LoadBitmapResource(ids.down)};
+}
+
+QPixmap CutPicture(const QPixmap& source, const QRect& rect) {
+  if (source.isNull()) return {};
+  return source.copy(rect);
+}
+
+QPolygon ToQPolygon(const skin::Quad& q) {
+  QPolygon poly;
+  for (const auto& p : q) poly << QPoint(p.x, p.y);
+  return poly;
+}
+
+QFont SkinFont(int pixelHeight, int weight) {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+  font.setPixelSize(pixelHeight);
+  // DejaVu's one light face is too thin at these sizes; its book face stands in for light.
+  font.setWeight(static_cast<QFont::Weight>(weight < 400 ? 400 : weight));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+}  // namespace orbeko

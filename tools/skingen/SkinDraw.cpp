@@ -1,0 +1,202 @@
+#include "SkinDraw.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <cstdio>
+
+namespace skingen {
+
+QRect ToQRect(const orbeko::skin::Rect& r) {
+  return QRect(r.left, r.top, r.width(), r.height());
+}
+QSize ToQSize(const orbeko::skin::Size& s) {
+  return QSize(s.width, s.height);
+}
+
+QPolygonF ToPolygon(const orbeko::skin::Quad& q) {
+  QPolygonF poly;
+  for (const auto& pt : q) poly << QPointF(pt.x, pt.y);
+  return poly;
+}
+
+QImage NewImage(QSize size, QColor fill) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(fill);
+  return image;
+}
+
+void Prepare(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+QFont Font(Lang lang, int pixelSize, int weight) {
+  QFont font;
+  if (lang == Lang::kChinese) {
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+  } else {
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+  }
+  font.setPixelSize(pixelSize);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+void FillVertical(QPainter& p, const QRectF& r, QColor top, QColor bottom) {
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  p.fillRect(r, g);
+}
+
+void DrawWindowSurface(QPainter& p, const QRect& r, bool accentTop) {
+  FillVertical(p, r, color::kSurfaceTop, color::kSurfaceBottom);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(color::kHairline);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+  if (accentTop) {
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, color::kAccent);
+    g.setColorAt(1, color::kAccentDeep);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 2), g);
+  }
+  p.restore();
+}
+
+void DrawWell(QPainter& p, const QRectF& r, qreal radius) {
+  p.save();
+  p.setPen(QPen(color::kHairline, 1));
+  p.setBrush(color::kWell);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+void DrawDarkFace(QPainter& p, const QPainterPath& shape, State state) {
+  p.save();
+  const QRectF b = shape.boundingRect();
+  QLinearGradient g(b.topLeft(), b.bottomLeft());
+  QColor edge;
+  switch (state) {
+    case State::kNormal:
+      g.setColorAt(0, QColor(0x2a, 0x30, 0x38));
+      g.setColorAt(1, QColor(0x1a, 0x1e, 0x24));
+      edge = QColor(0x3a, 0x42, 0x4c);
+      break;
+    case State::kOver:
+      g.setColorAt(0, QColor(0x35, 0x3e, 0x49));
+      g.setColorAt(1, QColor(0x23, 0x29, 0x31));
+      edge = color::kAccent;
+      break;
+    case State::kDown:
+      g.setColorAt(0, QColor(0x5f, 0xd6, 0xec));
+      g.setColorAt(1, QColor(0x2a, 0xa9, 0xd6));
+      edge = QColor(0x8c, 0xe6, 0xf5);
+      break;
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawPath(shape);
+  // A one-pixel highlight along the top edge gives the bevel; the frame is a hairline.
+  p.setClipPath(shape);
+  p.setPen(QPen(state == State::kDown ? QColor(255, 255, 255, 90) : QColor(255, 255, 255, 28), 1));
+  p.drawLine(QPointF(b.left(), b.top() + 1.5), QPointF(b.right(), b.top() + 1.5));
+  p.setClipping(false);
+  p.setPen(QPen(edge, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+  p.restore();
+}
+
+void DrawDarkButton(QPainter& p, const QRectF& r, State state, qreal radius) {
+  QPainterPath path;
+  path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  DrawDarkFace(p, path, state);
+}
+
+QColor DarkCaption(State state) {
+  switch (state) {
+    case State::kOver:
+      return Qt::white;
+    case State::kDown:
+      return color::kPressedCaption;
+    default:
+      return color::kCaption;
+  }
+}
+
+void DrawLightButton(QPainter& p, const QRectF& r, State state, qreal radius) {
+  p.save();
+  const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+  QLinearGradient g(box.topLeft(), box.bottomLeft());
+  QColor edge;
+  switch (state) {
+    case State::kNormal:
+      g.setColorAt(0, QColor(0xff, 0xff, 0xff));
+      g.setColorAt(1, QColor(0xe4, 0xe9, 0xee));
+      edge = QColor(0xb4, 0xbf, 0xc9);
+      break;
+    case State::kOver:
+      g.setColorAt(0, QColor(0x1c, 0xac, 0xe6));
+      g.setColorAt(1, color::kHot);
+      edge = QColor(0x0a, 0x7f, 0xb5);
+      break;
+    case State::kDown:
+      g.setColorAt(0, QColor(0x07, 0x5d, 0x86));
+      g.setColorAt(1, color::kHotDark);
+      edge = QColor(0x06, 0x4f, 0x72);
+      break;
+  }
+  p.setPen(QPen(edge, 1));
+  p.setBrush(g);
+  p.drawRoundedRect(box, radius, radius);
+  if (state == State::kDown) {
+    // Pressed in: a shadow along the inner top edge.
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    p.drawLine(QPointF(box.left() + 2, box.top() + 1.5), QPointF(box.right() - 2, box.top() + 1.5));
+  } else {
+    p.setPen(QPen(QColor(255, 255, 255, state == State::kNormal ? 255 : 70), 1));
+    p.drawLine(QPointF(box.left() + 2, box.top() + 1.5), QPointF(box.right() - 2, box.top() + 1.5));
+  }
+  p.restore();
+}
+
+bool DrawFittedText(QPainter& p, const QRect& r, const QString& text, QFont font, QColor color, int flags) {
+  int size = font.pixelSize();
+  for (; size >= 9; --size) {
+    font.setPixelSize(size);
+    const QRect need = QFontMetrics(font).boundingRect(r, flags, text);
+    if (need.width() <= r.width() && need.height() <= r.height() + 2) break;
+  }
+  const bool fits = size >= 9;
+  if (!fits) std::fprintf(stderr, "skingen: \"%s\" does not fit its rectangle\n", qPrintable(text));
+  p.save();
+  p.setFont(font);
+  p.setPen(color);
+  p.drawText(r, flags, text);
+  p.restore();
+  return fits;
+}
+
+void DrawCross(QPainter& p, const QRectF& r, qreal half, QColor c, qreal width) {
+  p.save();
+  p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap));
+  const QPointF m = r.center();
+  p.drawLine(m + QPointF(-half, -half), m + QPointF(half, half));
+  p.drawLine(m + QPointF(-half, half), m + QPointF(half, -half));
+  p.restore();
+}
+
+void DrawMinimise(QPainter& p, const QRectF& r, qreal half, QColor c, qreal width) {
+  p.save();
+  p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap));
+  const QPointF m = r.center() + QPointF(0, half * 0.6);
+  p.drawLine(m + QPointF(-half, 0), m + QPointF(half, 0));
+  p.restore();
+}
+
+}  // namespace skingen
