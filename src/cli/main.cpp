@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CtlContext.h"
+#include "cli/DeviceCommands.h"
 #include "cli/ProfileCommands.h"
 
 namespace orbeko::ctl {
@@ -31,6 +32,8 @@ const CtlCommand kCommands[] = {
     {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile},
     {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile},
     {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile},
+    {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
+    {"version", "version", "Print the mouse's firmware version.", RunVersion},
 };
 
 void PrintHelp() {

@@ -1,0 +1,87 @@
+#include "cli/DeviceCommands.h"
+
+#include <cstdio>
+
+#include "device/CUSBDriver.h"
+#include "device/DeviceText.h"
+#include "device/HidBackendFactory.h"
+
+namespace orbeko::ctl {
+
+namespace {
+
+// The backend the global options choose and a link over it.
+struct Link {
+  explicit Link(const CtlContext& context)
+      : set(CreateHidBackend(HidBackendOptions::FromEnvironment(context.emulate, context.traceHid))),
+        driver(*set.backend) {
+    driver.SetDeviceModel(context.deviceModel);
+    driver.CreateLinkWindow();
+  }
+  HidBackendSet set;
+  CUSBDriver driver;
+};
+
+int NotFound(CtlContext& context) {
+  context.notifier.ShowCountdownNotice(MouseNotFoundText(context.deviceModel));
+  return kExitFailure;
+}
+
+}  // namespace
+
+int RunList(CtlContext& context, const std::vector<std::string>& args) {
+  if (!args.empty()) return UsageError("list takes no arguments");
+  Link link(context);
+
+  std::vector<HidInterfaceInfo> mice;
+  for (auto& info : link.set.backend->Enumerate()) {
+    if (info.vendorId == CUSBDriver::kVendorId && info.productId == CUSBDriver::kProductId) {
+      mice.push_back(std::move(info));
+    }
+  }
+  if (mice.empty()) return NotFound(context);
+
+  const bool opened = link.driver.OpenDevice() == 1;
+  const std::string openPath = link.driver.OpenPath();
+  bool beforeOpened = true;  // interfaces ahead of the opened one were tried and failed
+
+  std::printf("%-24s %-9s %-13s %s\n", "PATH", "REPORT ID", "REPORT LENGTH", "NOTE");
+  for (const auto& info : mice) {
+    const HidChannelMatch match = CUSBDriver::FindVendorChannel(info.reportDescriptor);
+    std::string id = "-";
+    std::string length = "-";
+    std::string note;
+    if (info.reportDescriptor.empty()) {
+      note = "report descriptor not readable";
+    } else if (!match.parsed) {
+      note = "invalid report descriptor";
+    } else if (!match.found) {
+      note = "no vendor channel";
+    } else {
+      id = std::to_string(match.reportId);
+      length = std::to_string(match.reportCount + 1);
+      if (match.tooLong) {
+        note = "report too long";
+      } else if (opened && info.path == openPath) {
+        note = "opened";
+        beforeOpened = false;
+      } else if (beforeOpened) {
+        note = "cannot be opened for reading and writing";
+      }
+    }
+    std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
+  }
+  return opened ? kExitOk : NotFound(context);
+}
+
+int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
+  if (!args.empty()) return UsageError("version takes no arguments");
+  Link link(context);
+  if (!link.driver.OpenDevice()) return NotFound(context);
+  int version = 0;
+  const int ok = link.driver.GetFirmwareVersion(&version);
+  std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
+  return ok ? kExitOk : kExitFailure;
+}
+
+}  // namespace orbeko::ctl

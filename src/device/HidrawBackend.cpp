@@ -1,0 +1,151 @@
+#include "device/HidrawBackend.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "platform/FileUtil.h"
+
+namespace orbeko {
+
+namespace {
+
+// The kernel refuses descriptors above this size, so nothing longer can come from sysfs.
+constexpr std::size_t kMaxDescriptorSize = 4096;
+constexpr std::size_t kMaxUeventSize = 64 * 1024;
+// ioctl sizes are 14-bit fields.
+constexpr std::size_t kMaxIoctlLength = (1u << 14) - 1;
+
+// hidrawN -> N; -1 for any other name.
+long HidrawNumber(const std::string& name) {
+  static constexpr std::string_view kPrefix = "hidraw";
+  if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
+  long n = 0;
+  for (std::size_t i = kPrefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+    if (n > 1000000) return -1;
+  }
+  return n;
+}
+
+bool ParseHex16(const std::string& text, std::uint16_t& out) {
+  if (text.empty() || text.size() > 8) return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+  if (!end || *end != '\0' || v > 0xFFFF) return false;
+  out = static_cast<std::uint16_t>(v);
+  return true;
+}
+
+}  // namespace
+
+HidrawBackend::HidrawBackend(std::string sysfsRoot, std::string devRoot)
+    : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)) {}
+
+bool HidrawBackend::ParseUevent(const std::string& uevent, std::uint16_t& vendorId, std::uint16_t& productId) {
+  std::istringstream in(uevent);
+  std::string line;
+  while (std::getline(in, line)) {
+    static constexpr std::string_view kKey = "HID_ID=";
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    // HID_ID=<bus>:<vendor>:<product>, each in hexadecimal (vendor and product zero-padded to 8 digits).
+    const std::string value = line.substr(kKey.size());
+    const auto first = value.find(':');
+    const auto second = first == std::string::npos ? std::string::npos : value.find(':', first + 1);
+    if (second == std::string::npos) return false;
+    std::uint16_t v = 0;
+    std::uint16_t p = 0;
+    if (!ParseHex16(value.substr(first + 1, second - first - 1), v) || !ParseHex16(value.substr(second + 1), p)) {
+      return false;
+    }
+    vendorId = v;
+    productId = p;
+    return true;
+  }
+  return false;
+}
+
+std::vector<HidInterfaceInfo> HidrawBackend::Enumerate() {
+  std::vector<std::pair<long, std::string>> names;
+  const std::string classFolder = JoinPath(sysfsRoot_, "class/hidraw");
+  if (DIR* dir = ::opendir(classFolder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      const long n = HidrawNumber(name);
+      if (n >= 0) names.emplace_back(n, name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+
+  std::vector<HidInterfaceInfo> result;
+  for (const auto& [number, name] : names) {
+    const std::string deviceFolder = JoinPath(JoinPath(classFolder, name), "device");
+    // An interface whose ids cannot be read is passed over, as one whose attributes cannot be queried.
+    const auto uevent = ReadFileBytes(JoinPath(deviceFolder, "uevent"), kMaxUeventSize);
+    if (!uevent) continue;
+    HidInterfaceInfo info;
+    if (!ParseUevent(std::string(uevent->begin(), uevent->end()), info.vendorId, info.productId)) continue;
+    if (auto descriptor = ReadFileBytes(JoinPath(deviceFolder, "report_descriptor"), kMaxDescriptorSize)) {
+      info.reportDescriptor = std::move(*descriptor);
+    }
+    info.path = JoinPath(devRoot_, name);
+    result.push_back(std::move(info));
+  }
+  return result;
+}
+
+int HidrawBackend::Open(const std::string& path, HidAccess access) {
+  const int flags = (access == HidAccess::kRead ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kInvalidHandle : fd;
+}
+
+void HidrawBackend::Close(int handle) {
+  if (handle >= 0) ::close(handle);
+}
+
+bool HidrawBackend::SetFeature(int handle, const std::uint8_t* report, std::size_t length) {
+  if (handle < 0 || !report || length == 0 || length > kMaxIoctlLength) return false;
+  // The ioctl takes a writable buffer; keep the caller's report untouched.
+  std::vector<std::uint8_t> buffer(report, report + length);
+  int n;
+  do {
+    n = ::ioctl(handle, HIDIOCSFEATURE(length), buffer.data());
+  } while (n < 0 && errno == EINTR);
+  return n >= 0;
+}
+
+bool HidrawBackend::GetFeature(int handle, std::uint8_t* report, std::size_t length) {
+  if (handle < 0 || !report || length == 0 || length > kMaxIoctlLength) return false;
+  int n;
+  do {
+    n = ::ioctl(handle, HIDIOCGFEATURE(length), report);
+  } while (n < 0 && errno == EINTR);
+  return n >= 0;
+}
+
+bool HidrawBackend::WriteOutput(int handle, const std::uint8_t* report, std::size_t length) {
+  if (handle < 0 || !report || length == 0) return false;
+  ssize_t n;
+  do {
+    n = ::write(handle, report, length);
+  } while (n < 0 && errno == EINTR);
+  // hidraw takes a report whole or not at all.
+  return n == static_cast<ssize_t>(length);
+}
+
+}  // namespace orbeko
