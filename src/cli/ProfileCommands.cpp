@@ -110,7 +110,7 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
   auto data = ReadFileBytes(path, kExportFileSize + 1);
   auto profile = std::make_unique<ProfileConfig>();
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
-  if (data) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
+  if (data && !data->empty()) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
   if (!data || profile->magic != kProfileMagic) {
     std::fprintf(stderr, "%s\n", FormatText("%s is an invaild Profile!", {path}).c_str());
     return kExitFailure;

@@ -198,7 +198,7 @@ bool ProfileState::ImportProfile(const std::string& path, std::string& resultTex
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
   std::memset(store.get(), 0, sizeof(ProfileStore));
   const std::size_t profileBytes = std::min(data->size(), sizeof(ProfileConfig));
-  std::memcpy(profile.get(), data->data(), profileBytes);
+  if (profileBytes > 0) std::memcpy(profile.get(), data->data(), profileBytes);
   if (data->size() > sizeof(ProfileConfig)) {
     std::memcpy(store.get(), data->data() + sizeof(ProfileConfig), data->size() - sizeof(ProfileConfig));
   }
