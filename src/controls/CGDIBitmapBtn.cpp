@@ -137,6 +137,7 @@ void CGDIBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
   QAbstractButton::mouseMoveEvent(event);
   if (!(event->buttons() & Qt::LeftButton) && rect().contains(event->position().toPoint())) SetHovering(true);
   ForwardMouseMoveToParent(this, event);
+  event->accept();  // handed on once, not again by propagation
 }
 
 void CGDIBitmapBtn::mousePressEvent(QMouseEvent* event) {

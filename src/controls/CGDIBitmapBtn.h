@@ -12,7 +12,8 @@ class QMouseEvent;
 namespace orbeko {
 
 // Hands a mouse move over a skinned control on to the control's parent, in the parent's coordinates,
-// so a page sees the pointer move over its controls too (that is how pages show hover hints).
+// so a page sees the pointer move over its controls too (that is how pages show hover hints). Like its
+// own moves, the parent receives them while it tracks the mouse (setMouseTracking).
 void ForwardMouseMoveToParent(QWidget* control, const QMouseEvent* event);
 
 // The skinned push button, check button, caption region and picture holder of every page. Its look is

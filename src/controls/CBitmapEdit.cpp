@@ -1,0 +1,41 @@
+#include "controls/CBitmapEdit.h"
+
+#include <QPalette>
+
+#include "controls/SkinResources.h"
+
+namespace orbeko {
+
+CBitmapEdit::CBitmapEdit(QWidget* parent, int fontHeight) : QLineEdit(parent), fontHeight_(fontHeight) {
+  setMaxLength(kMaxLength);
+  setFrame(false);
+  setFocusPolicy(Qt::ClickFocus);
+  setTextMargins(0, 0, 0, 0);
+  SetFontHeight(fontHeight);
+  QPalette pal = palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(group, QPalette::Text, TextColor());
+    pal.setColor(group, QPalette::Base, Qt::transparent);
+  }
+  setPalette(pal);
+}
+
+void CBitmapEdit::SetFontHeight(int pixels) {
+  fontHeight_ = pixels;
+  setFont(SkinFont(pixels, 500));
+}
+
+void CBitmapEdit::SetBackground(const QRect& rect, const QPixmap& picture) {
+  const QPixmap cut = CutPicture(picture, rect);
+  QPalette pal = palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setBrush(group, QPalette::Base, cut.isNull() ? QBrush(Qt::transparent) : QBrush(cut));
+  }
+  setPalette(pal);
+}
+
+void CBitmapEdit::SetBackground(const QRect& rect, const QImage& picture) {
+  SetBackground(rect, QPixmap::fromImage(picture));
+}
+
+}  // namespace orbeko

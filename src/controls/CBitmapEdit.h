@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace orbeko {
+
+// An edit field without a frame whose background is cut out of the page picture under it, so the
+// field looks like part of the page. Text colour RGB(88, 95, 103), at most 256 characters.
+class CBitmapEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxLength = 256;
+
+  explicit CBitmapEdit(QWidget* parent = nullptr, int fontHeight = 12);
+
+  // Cuts `rect` (page coordinates) out of the page picture as the field's background.
+  void SetBackground(const QRect& rect, const QImage& picture);
+  void SetBackground(const QRect& rect, const QPixmap& picture);
+  void SetFontHeight(int pixels);
+  int fontHeight() const { return fontHeight_; }
+
+  static QColor TextColor() { return QColor(88, 95, 103); }
+
+ private:
+  int fontHeight_;
+};
+
+}  // namespace orbeko

@@ -1,0 +1,157 @@
+#include "controls/CIrrButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "controls/SkinResources.h"
+
+namespace orbeko {
+
+CIrrButton::CIrrButton(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+}
+
+void CIrrButton::SetPictureResources(int normalId, int pressedId, int hoverId, int disabledId) {
+  SetPictures(LoadBitmapResource(normalId), LoadBitmapResource(pressedId), LoadBitmapResource(hoverId),
+              LoadBitmapResource(disabledId));
+}
+
+void CIrrButton::SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover,
+                             const QPixmap& disabled) {
+  normal_ = normal;
+  pressed_ = pressed;
+  hover_ = hover;
+  disabled_ = disabled;
+  update();
+}
+
+void CIrrButton::CreateInRegion(const QString& text, const QRegion& region, QWidget* parent) {
+  const QRect box = region.boundingRect();
+  setParent(parent);
+  sourceOffset_ = box.topLeft();
+  captionCentre_ = box.center();
+  shape_ = region.translated(-box.topLeft());
+  setText(text);
+  setGeometry(box);
+  setMask(shape_);
+  show();
+}
+
+void CIrrButton::CreateInRegion(const QString& text, const QPolygon& polygon, QWidget* parent) {
+  CreateInRegion(text, QRegion(polygon), parent);
+}
+
+void CIrrButton::SetCheckStyle(bool on) {
+  checkStyle_ = on;
+  update();
+}
+
+void CIrrButton::SetSelected(bool on) {
+  if (selected_ == on) return;
+  selected_ = on;
+  // A tab that was just chosen lets go of the mouse, so the next tab reacts at once.
+  if (held_ || hovering_) {
+    held_ = false;
+    hovering_ = false;
+  }
+  update();
+}
+
+void CIrrButton::SetTextColors(const QColor& normal, const QColor& hover, const QColor& pressed) {
+  normalText_ = normal;
+  hoverText_ = hover;
+  pressedText_ = pressed;
+  update();
+}
+
+bool CIrrButton::HitTest(const QPoint& point) const {
+  return rect().contains(point) && shape_.contains(point);
+}
+
+bool CIrrButton::hitButton(const QPoint& pos) const {
+  return HitTest(pos);
+}
+
+CIrrButton::Look CIrrButton::CurrentLook() const {
+  const bool pressed = checkStyle_ ? selected_ : held_;
+  if (!isEnabled() && !checkStyle_) return Look::kDisabled;
+  if (pressed) return Look::kPressed;
+  if (hovering_) return Look::kHover;
+  return Look::kNormal;
+}
+
+void CIrrButton::paintEvent(QPaintEvent*) {
+  const QPixmap* picture = &normal_;
+  QColor textColor = normalText_;
+  switch (CurrentLook()) {
+    case Look::kDisabled:
+      picture = &disabled_;
+      break;
+    case Look::kPressed:
+      picture = &pressed_;
+      textColor = pressedText_;
+      break;
+    case Look::kHover:
+      picture = &hover_;
+      textColor = hoverText_;
+      break;
+    case Look::kNormal:
+      break;
+  }
+  QPainter painter(this);
+  painter.setClipRegion(shape_);
+  if (!picture->isNull()) painter.drawPixmap(QPoint(0, 0), *picture, QRect(sourceOffset_, size()));
+  const QString caption = text();
+  if (caption.isEmpty()) return;
+  // The caption sits by the length of its text around the centre of the button's box.
+  const int length = static_cast<int>(caption.size());
+  const int x = captionCentre_.x() - (length > 5 ? 3 * length : 6 * length) + 5 - sourceOffset_.x();
+  const int y = captionCentre_.y() - 6 - sourceOffset_.y();
+  painter.setFont(SkinFont(14, 300));
+  painter.setPen(textColor);
+  painter.drawText(QRect(x, y, 10000, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+}
+
+void CIrrButton::SetHovering(bool on) {
+  if (hovering_ == on) return;
+  hovering_ = on;
+  update();
+}
+
+void CIrrButton::Press(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !HitTest(event->position().toPoint())) {
+    event->ignore();
+    return;
+  }
+  held_ = true;
+  update();
+  // Reported at once, on the way down.
+  emit clicked(false);
+}
+
+void CIrrButton::mousePressEvent(QMouseEvent* event) {
+  Press(event);
+}
+
+void CIrrButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  Press(event);
+}
+
+void CIrrButton::mouseReleaseEvent(QMouseEvent* event) {
+  // The click was reported on the press; nothing follows on release.
+  held_ = false;
+  SetHovering(HitTest(event->position().toPoint()));
+  update();
+}
+
+void CIrrButton::mouseMoveEvent(QMouseEvent* event) {
+  SetHovering(HitTest(event->position().toPoint()));
+}
+
+void CIrrButton::leaveEvent(QEvent* event) {
+  SetHovering(false);
+  QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace orbeko

@@ -1,0 +1,168 @@
+// Bitmap buttons: looks cut from window pictures, hover hand-over, irregular buttons' clicks.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include "controls/CBitmapEdit.h"
+#include "controls/CGDIBitmapBtn.h"
+#include "controls/CIrrButton.h"
+#include "controls/SkinLayout.h"
+#include "controls/SkinResources.h"
+
+namespace orbeko {
+namespace {
+
+QPixmap Plain(QColor color, QSize size = QSize(200, 100)) {
+  QPixmap p(size);
+  p.fill(color);
+  return p;
+}
+
+// The pointer arriving at `pos` of `w`, as the window system reports it.
+void MoveInto(QWidget* w, QPoint pos) {
+  QEnterEvent enter(pos, w->mapTo(w->window(), pos), w->mapToGlobal(pos));
+  QCoreApplication::sendEvent(w, &enter);
+  QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+void Leave(QWidget* w) {
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(w, &leave);
+}
+
+// A page that records the mouse moves it is told about.
+class Page : public QWidget {
+ public:
+  Page() { setMouseTracking(true); }
+  std::vector<QPoint> moves;
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* e) override { moves.push_back(e->position().toPoint()); }
+};
+
+TEST(BitmapButton, CutsEachLookFromItsWindowPictureAtItsRectangle) {
+  QPixmap normal = Plain(Qt::black);
+  {
+    QPainter p(&normal);
+    p.fillRect(QRect(40, 20, 30, 10), Qt::red);
+  }
+  CGDIBitmapBtn button;
+  button.SetPictures(QRect(40, 20, 30, 10), normal, Plain(Qt::green), Plain(Qt::blue), normal);
+  button.resize(30, 10);
+  const QImage shown = button.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(shown.pixelColor(29, 9), QColor(Qt::red));
+
+  // A picture that failed to load leaves that look empty; the button still works.
+  CGDIBitmapBtn empty;
+  empty.SetPictures(QRect(0, 0, 10, 10), QPixmap(), QPixmap(), QPixmap(), QPixmap());
+  int clicks = 0;
+  QObject::connect(&empty, &QAbstractButton::clicked, [&] { ++clicks; });
+  empty.resize(10, 10);
+  QTest::mouseClick(&empty, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(BitmapButton, CheckStyleFollowsTheSelectedState) {
+  Page page;
+  CGDIBitmapBtn button(&page);
+  button.setGeometry(10, 10, 40, 20);
+  button.SetCheckStyle(true);
+  button.SetCheck(true);
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kPressed);
+  button.SetCheck(false);
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kNormal);
+  MoveInto(&button, QPoint(5, 5));
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kHover);
+  button.SetCheck(true);
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kPressed);
+  button.setEnabled(false);
+  button.SetCheck(false);
+  Leave(&button);
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kDisabled);
+}
+
+TEST(BitmapButton, MouseMovesReachThePageAndHoverMovesWithThePointer) {
+  Page page;
+  page.resize(200, 100);
+  CGDIBitmapBtn first(&page), second(&page);
+  first.setGeometry(10, 10, 40, 20);
+  second.setGeometry(50, 10, 40, 20);
+
+  MoveInto(&first, QPoint(5, 5));
+  EXPECT_TRUE(first.IsHovering());
+  Leave(&first);
+  MoveInto(&second, QPoint(3, 4));
+  EXPECT_FALSE(first.IsHovering());
+  EXPECT_TRUE(second.IsHovering());
+  EXPECT_EQ(page.moves, (std::vector<QPoint>{QPoint(15, 15), QPoint(53, 14)}));
+}
+
+class IrregularButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent_.resize(959, 639);
+    // The first tab of the main window: a slanted right edge.
+    button_.CreateInRegion(QString(), ToQPolygon(skin::mainwnd::kTabs[0]), &parent_);
+    QObject::connect(&button_, &QAbstractButton::clicked, [this] { ++clicks_; });
+  }
+  QWidget parent_;
+  CIrrButton button_;
+  int clicks_ = 0;
+};
+
+TEST_F(IrregularButton, TakesTheBoundingBoxOfItsShape) {
+  EXPECT_EQ(button_.geometry(), QRect(30, 85, 180, 36));
+  EXPECT_TRUE(button_.HitTest(QPoint(0, 0)));
+  EXPECT_FALSE(button_.HitTest(QPoint(178, 1)));  // right of the slanted edge, inside the box
+}
+
+TEST_F(IrregularButton, ReportsItsClickOnceOnPress) {
+  QTest::mousePress(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(button_.CurrentLook(), CIrrButton::Look::kPressed);
+  QTest::mouseRelease(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(clicks_, 1);
+  QTest::mouseDClick(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_GE(clicks_, 2);  // a double click counts as a press
+}
+
+TEST_F(IrregularButton, IgnoresAClickOutsideItsShape) {
+  QTest::mousePress(&button_, Qt::LeftButton, {}, QPoint(178, 1));
+  QTest::mouseRelease(&button_, Qt::LeftButton, {}, QPoint(178, 1));
+  EXPECT_EQ(clicks_, 0);
+}
+
+TEST_F(IrregularButton, ShowsTheFacePictureAtItsPlace) {
+  QPixmap face = Plain(Qt::black, QSize(959, 639));
+  {
+    QPainter p(&face);
+    p.fillRect(QRect(30, 85, 10, 10), Qt::red);
+  }
+  button_.SetPictures(face, Plain(Qt::blue, QSize(959, 639)), Plain(Qt::green, QSize(959, 639)), face);
+  EXPECT_EQ(button_.grab().toImage().pixelColor(2, 2), QColor(Qt::red));
+  button_.SetCheckStyle(true);
+  button_.SetSelected(true);
+  EXPECT_EQ(button_.grab().toImage().pixelColor(2, 2), QColor(Qt::blue));
+}
+
+TEST(BitmapEdit, LimitsItsTextAndShowsThePageUnderIt) {
+  QPixmap page = Plain(Qt::black);
+  {
+    QPainter p(&page);
+    p.fillRect(QRect(20, 30, 60, 16), QColor(10, 200, 30));
+  }
+  CBitmapEdit edit;
+  edit.setGeometry(20, 30, 60, 16);
+  edit.SetBackground(QRect(20, 30, 60, 16), page);
+  edit.setText(QString(300, QLatin1Char('7')));
+  EXPECT_EQ(edit.text().size(), 256);
+  edit.clear();
+  EXPECT_EQ(edit.grab().toImage().pixelColor(50, 2), QColor(10, 200, 30));
+}
+
+}  // namespace
+}  // namespace orbeko
