@@ -8,6 +8,7 @@
 
 #include "cli/CtlContext.h"
 #include "cli/DeviceCommands.h"
+#include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
 
 namespace orbeko::ctl {
@@ -34,6 +35,7 @@ const CtlCommand kCommands[] = {
     {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile},
     {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
     {"version", "version", "Print the mouse's firmware version.", RunVersion},
+    {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck},
 };
 
 void PrintHelp() {
