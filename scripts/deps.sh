@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  # fuzzing: clang with libFuzzer (fuzz/run.sh)
+  clang libclang-rt-dev
   # fonts for the skins and the windows (Latin and CJK)
   fonts-dejavu-core fonts-noto-cjk
   # opening files and web pages
