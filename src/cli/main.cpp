@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ApplyCommands.h"
 #include "cli/CtlContext.h"
 #include "cli/DeviceCommands.h"
 #include "cli/LangCheck.h"
@@ -33,6 +34,10 @@ const CtlCommand kCommands[] = {
     {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile},
     {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile},
     {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile},
+    {"apply", "apply [--slot N]", "Write the current profile (or profile N) to the mouse and save it.", RunApply},
+    {"macro", "macro list", "List the macros of the macro library.", RunMacro},
+    {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro},
+    {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro},
     {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
     {"version", "version", "Print the mouse's firmware version.", RunVersion},
     {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck},

@@ -1,34 +1,15 @@
 // orbeko-ctl profile show / export / import, run as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "cli/CtlRunner.h"
 #include "config/ProfileState.h"
 #include "platform/FileUtil.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
 namespace {
-
-struct CtlRun {
-  int status;
-  std::string output;  // standard output and standard error
-};
-
-CtlRun Ctl(const std::string& dataHome, const std::string& args) {
-  const std::string command = "XDG_DATA_HOME='" + dataHome + "' '" ORBEKO_CTL "' " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  CtlRun run{-1, {}};
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(ProfileCommandsTest, ExportShowAndImportBetweenInstallations) {
   test::TempDir mine, theirs;

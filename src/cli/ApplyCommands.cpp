@@ -1,0 +1,181 @@
+#include "cli/ApplyCommands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ApplySequence.h"
+#include "cli/CtlLink.h"
+#include "config/ProfileState.h"
+#include "device/DeviceText.h"
+#include "macro/MacroLibrary.h"
+#include "platform/PointerSettings.h"
+
+namespace orbeko::ctl {
+
+namespace {
+
+constexpr int kOpenAttempts = 10;
+constexpr unsigned kOpenRetryMs = 500;
+
+// A progress bar on a terminal; plain percentages otherwise (logs, pipes).
+class ProgressBar {
+ public:
+  ProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+  void Show(int percent) {
+    if (terminal_) {
+      const int filled = percent * 30 / 100;
+      std::fprintf(stderr, "\rwriting to the mouse [%s%s] %3d%%", std::string(filled, '#').c_str(),
+                   std::string(30 - filled, '-').c_str(), percent);
+      if (percent >= 100) std::fprintf(stderr, "\n");
+    } else {
+      std::fprintf(stderr, "progress %d%%\n", percent);
+    }
+    std::fflush(stderr);
+    last_ = percent;
+  }
+  // Ends an unfinished bar before a message.
+  void Abort() {
+    if (terminal_ && last_ >= 0 && last_ < 100) std::fprintf(stderr, "\n");
+  }
+
+ private:
+  bool terminal_;
+  int last_ = -1;
+};
+
+bool ParseSlot(const std::vector<std::string>& args, int& slot) {
+  slot = 0;
+  if (args.empty()) return true;
+  if (args.size() != 2 || args[0] != "--slot") return false;
+  char* end = nullptr;
+  const long n = std::strtol(args[1].c_str(), &end, 10);
+  if (!end || *end != '\0' || n < 1 || n > kProfileCount) return false;
+  slot = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+int RunApply(CtlContext& context, const std::vector<std::string>& args) {
+  int slot = 0;
+  if (!ParseSlot(args, slot)) return UsageError("apply takes [--slot N] with N from 1 to 5");
+
+  ProfileState profiles(context.paths.dataFolder, context.notifier);
+  profiles.LoadProfileStore();
+  if (slot != 0 && slot - 1 != profiles.currentSlot() && !profiles.SwitchProfile(slot - 1)) return kExitFailure;
+
+  MacroLibrary macros(context.paths.dataFolder, context.notifier);
+  macros.LoadMacroLibrary();
+
+  CtlLink link(context);
+  bool opened = false;
+  for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+    opened = link.driver.OpenDevice() == 1;
+    if (!opened) DefaultSleeper().Sleep(kOpenRetryMs);
+  }
+  if (!opened) {
+    context.notifier.ShowCountdownNotice(MouseNotFoundText(context.deviceModel));
+    return kExitFailure;
+  }
+
+  // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
+  X11PointerSettings desktop;
+  RecordingPointerSettings rehearsal;
+  PointerSettings& pointer = context.emulate ? static_cast<PointerSettings&>(rehearsal) : desktop;
+
+  ApplySequence sequence(link.driver, macros, pointer, DefaultSleeper());
+  ProgressBar bar;
+  const int result = sequence.Run(
+      profiles.current(), profiles.buttonMacroTable(), [&](int percent) { bar.Show(percent); }, nullptr);
+  if (result != ApplySequence::kSucceeded) {
+    bar.Abort();
+    context.notifier.ShowInfoBox(ApplySequence::FailureText(result), false);
+    return kExitFailure;
+  }
+  for (const auto& line : desktop.log) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const auto& call : rehearsal.calls) {
+    std::fprintf(stderr, "pointer %s %d (not applied with --emulate)\n", call.what.c_str(), call.a);
+  }
+  profiles.SaveAfterWrite();
+  std::fprintf(stderr, "Profile %d written to the mouse and saved.\n", profiles.currentSlot() + 1);
+  return kExitOk;
+}
+
+namespace {
+
+std::string LoopText(std::int32_t loop) {
+  if (loop == static_cast<std::int32_t>(kLoopContinuousA)) return "continuous (0xFFFE)";
+  if (loop == static_cast<std::int32_t>(kLoopContinuousB)) return "continuous (0xFFFF)";
+  return std::to_string(loop);
+}
+
+bool ParseId(const std::string& text, std::int32_t& id) {
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || !end || *end != '\0' || v == 0 || v > 0xFFFFFFFFull) return false;
+  id = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  return true;
+}
+
+int MacroList(MacroLibrary& macros) {
+  std::printf("%-10s %-5s %-34s %-24s %6s  %s\n", "ID", "GROUP", "GAME", "NAME", "EVENTS", "LOOP");
+  for (int i = 0; i < MacroLibrary::kSlotCount; ++i) {
+    const MacroRecord& m = macros.slot(i);
+    // What the editor shows: records written by this program or of a valid size.
+    if (m.IsFree() || (m.size < kMacroMinSize && (m.magic >> 16) != 0xE8E8)) continue;
+    std::printf("0x%08X %-5d %-34s %-24s %6d  %s\n", static_cast<std::uint32_t>(m.id), m.Group(),
+                MacroGroupButtonText(m.Group()).c_str(), m.Name().c_str(), m.EventCount(), LoopText(m.loop).c_str());
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("macro needs list, export or import");
+  const std::string& verb = args[0];
+  MacroLibrary macros(context.paths.dataFolder, context.notifier);
+  if (verb == "list") {
+    if (args.size() != 1) return UsageError("macro list takes no arguments");
+    macros.LoadMacroLibrary();
+    return MacroList(macros);
+  }
+  if (verb == "export") {
+    std::int32_t id = 0;
+    if (args.size() != 3 || !ParseId(args[1], id)) return UsageError("macro export takes ID FILE");
+    macros.LoadMacroLibrary();
+    if (!macros.FindMacroRecord(id)) {
+      std::fprintf(stderr, "No macro with id 0x%08X.\n", static_cast<std::uint32_t>(id));
+      return kExitFailure;
+    }
+    std::string result;
+    const bool ok = macros.ExportMacroRecord(id, args[2], result);
+    context.notifier.ShowSystemMessage(result);
+    return ok ? kExitOk : kExitFailure;
+  }
+  if (verb == "import") {
+    if (args.size() != 2) return UsageError("macro import takes FILE");
+    macros.LoadMacroLibrary();
+    std::string message;
+    int group = 0;
+    switch (macros.ImportMacroRecord(args[1], message, &group)) {
+      case MacroLibrary::ImportResult::kImported:
+        std::fprintf(stderr, "%s imported into \"%s\".\n", args[1].c_str(), MacroGroupButtonText(group).c_str());
+        return kExitOk;
+      case MacroLibrary::ImportResult::kAlreadyPresent:
+        std::fprintf(stderr, "%s is already in the macro library.\n", args[1].c_str());
+        return kExitOk;
+      case MacroLibrary::ImportResult::kNoFreeSlot:
+        std::fprintf(stderr, "The macro library is full (%d macros).\n", MacroLibrary::kSlotCount);
+        return kExitFailure;
+      case MacroLibrary::ImportResult::kUnreadable:
+        context.notifier.ShowSystemMessage(message);
+        return kExitFailure;
+    }
+  }
+  return UsageError("unknown macro command " + verb);
+}
+
+}  // namespace orbeko::ctl

@@ -1,0 +1,141 @@
+#include "macro/MacroLibrary.h"
+
+#include <cstring>
+
+#include "config/UiText.h"
+#include "platform/FileUtil.h"
+#include "platform/TextUtil.h"
+
+namespace orbeko {
+
+MacroLibrary::MacroLibrary(std::string dataFolder, UserNotifier& notifier, Sleeper& sleeper)
+    : dataFolder_(std::move(dataFolder)),
+      notifier_(notifier),
+      sleeper_(sleeper),
+      records_(std::make_unique<MacroRecord[]>(kSlotCount)) {
+  std::memset(records_.get(), 0, kFileSize);
+}
+
+std::string MacroLibrary::Path() const {
+  return dataFolder_ + "/Macro.cfg";
+}
+
+std::string MacroLibrary::UiTextOr(const char* key, const char* fallback) const {
+  std::string text = UiTextOf(key);
+  return text.empty() ? fallback : text;
+}
+
+int MacroLibrary::LoadMacroLibrary() {
+  std::memset(records_.get(), 0, kFileSize);
+  int error = 0;
+  if (ReadRecordFile(Path(), records_.get(), kFileSize, &error) < 0) {
+    std::memset(records_.get(), 0, kFileSize);
+    if (IsMissingError(error)) {
+      notifier_.ShowInfoBox(
+          FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {Path()}), false);
+    }
+    return 0;
+  }
+  return 1;
+}
+
+bool MacroLibrary::SaveMacroLibrary() {
+  const std::string path = Path();
+  if (FileExists(path)) {
+    sleeper_.Sleep(100);
+    const bool ok = WriteFileAtomic(path, records_.get(), kFileSize);
+    sleeper_.Sleep(100);
+    return ok;
+  }
+  notifier_.ShowSystemMessage(
+      FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {path}));
+  // On a fresh account the data folder itself may not exist yet.
+  CreateDirectories(dataFolder_);
+  int error = 0;
+  if (WriteFileAtomic(path, records_.get(), kFileSize, &error)) return true;
+  if (IsAccessError(error)) {
+    notifier_.ShowSystemMessage(UiTextOr("str_msg4", "The file cannot be written: access denied."));
+  }
+  return false;
+}
+
+MacroRecord* MacroLibrary::FindSlot(std::int32_t id) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (records_[static_cast<std::size_t>(i)].id == id) return &records_[static_cast<std::size_t>(i)];
+  }
+  return nullptr;
+}
+
+const MacroRecord* MacroLibrary::FindMacroRecord(std::int32_t id) const {
+  return const_cast<MacroLibrary*>(this)->FindSlot(id);
+}
+
+int MacroLibrary::StoreMacroRecord(const MacroRecord* rec) {
+  if (!rec || rec->size < kMacroMinSize || (rec->magic >> 16) != 0xE8E8) return 0;
+  MacroRecord* target = FindSlot(rec->id);
+  for (int i = 0; !target && i < kSlotCount; ++i) {
+    if (records_[static_cast<std::size_t>(i)].magic == 0) target = &records_[static_cast<std::size_t>(i)];
+  }
+  if (!target) return 0;
+  // `rec` may be the slot itself (rename): copy through a buffer so its events survive.
+  auto copy = std::make_unique<MacroRecord>(*rec);
+  const int count = copy->EventCount();
+  std::memset(target->events, 0, sizeof target->events);
+  std::memcpy(target->events, copy->events, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+  target->id = copy->id;
+  target->count = count;
+  target->loop = copy->loop;
+  target->reserved = copy->reserved;
+  std::memcpy(target->name, copy->name, sizeof target->name);
+  target->size = copy->size;
+  target->magic = copy->magic;
+  SaveMacroLibrary();
+  return 1;
+}
+
+void MacroLibrary::DeleteMacroRecord(std::int32_t id) {
+  if (MacroRecord* slot = FindSlot(id)) std::memset(slot, 0, sizeof(MacroRecord));
+  SaveMacroLibrary();
+}
+
+bool MacroLibrary::IsMacroInUse(std::int32_t id, const ProfileStore& store, const ProfileConfig& current) {
+  for (const auto& slot : store.slots) {
+    for (std::int32_t used : slot.buttonMacroIds) {
+      if (used == id) return true;
+    }
+  }
+  for (const auto& button : current.buttons) {
+    if (button.functionCode == kFunctionMacro && button.macroId == id) return true;
+  }
+  return false;
+}
+
+bool MacroLibrary::ExportMacroRecord(std::int32_t id, const std::string& path, std::string& resultText) {
+  const MacroRecord* rec = FindMacroRecord(id);
+  const bool ok = rec && WriteFileAtomic(path, rec, sizeof(MacroRecord));
+  resultText = FormatText(ok ? "%s export success!" : "%s export failed!", {path});
+  return ok;
+}
+
+MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& path, std::string& message, int* group) {
+  message.clear();
+  auto rec = std::make_unique<MacroRecord>();
+  std::memset(rec.get(), 0, sizeof(MacroRecord));
+  if (ReadRecordFile(path, rec.get(), sizeof(MacroRecord)) < 0) {
+    message = FormatText("%s is an invaild Profile!", {path});
+    return ImportResult::kUnreadable;
+  }
+  for (int i = 0; i < kSlotCount; ++i) {
+    MacroRecord& slot = records_[static_cast<std::size_t>(i)];
+    if (slot.id == rec->id) return ImportResult::kAlreadyPresent;
+    if (slot.id == 0) {
+      slot = *rec;
+      SaveMacroLibrary();
+      if (group) *group = rec->Group();
+      return ImportResult::kImported;
+    }
+  }
+  return ImportResult::kNoFreeSlot;
+}
+
+}  // namespace orbeko

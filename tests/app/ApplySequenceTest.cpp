@@ -1,0 +1,226 @@
+// The apply sequence on the emulated mouse: what reaches the device, in which order, with which pauses.
+#include "app/ApplySequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "device/CUSBDriver.h"
+#include "device/EmulatedMouse.h"
+#include "device/MacroEncoder.h"
+#include "macro/MacroLibrary.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+class RecordingIntercepts final : public InterceptList {
+ public:
+  void SetIntercept(std::uint32_t mouseEvent, int remove) override { calls.emplace_back(mouseEvent, remove); }
+  std::vector<std::pair<std::uint32_t, int>> calls;
+};
+
+class RecordingSink final : public MessageSink {
+ public:
+  void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    std::lock_guard lock(mutex);
+    messages.push_back({message, wParam, lParam});
+  }
+  struct Message {
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+  };
+  std::mutex mutex;
+  std::vector<Message> messages;
+};
+
+MacroRecord Macro(std::int32_t id, std::uint32_t vk) {
+  MacroRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.size = 4108;
+  r.magic = kMacroMagic;
+  r.id = id;
+  r.loop = 1;
+  r.count = 2;
+  r.events[0] = MakeMacroEvent(kMacroKeyDown, vk);
+  r.events[1] = MakeMacroEvent(kMacroKeyUp, vk);
+  return r;
+}
+
+class ApplySequenceTest : public ::testing::Test {
+ protected:
+  ApplySequenceTest()
+      : device_(mouse_, deviceSleeper_),
+        macros_(dir_.path(), notifier_, sleeper_),
+        sequence_(device_, macros_, pointer_, sleeper_) {
+    FillDefaultProfile(profile_);
+    EXPECT_EQ(device_.OpenDevice(), 1);
+    mouse_.ClearTransfers();
+    sleeper_.clear();
+  }
+
+  int Run() {
+    return sequence_.Run(
+        profile_, macroTable_, [this](int p) { progress_.push_back(p); }, &intercepts_);
+  }
+
+  test::TempDir dir_;
+  test::RecordingNotifier notifier_;
+  RecordingSleeper sleeper_, deviceSleeper_;  // the sequence's own pauses, the device link's
+  EmulatedMouse mouse_;
+  CUSBDriver device_;
+  MacroLibrary macros_;
+  RecordingPointerSettings pointer_;
+  ApplySequence sequence_;
+  ProfileConfig profile_;
+  std::array<std::int32_t, kButtonCount> macroTable_{};
+  RecordingIntercepts intercepts_;
+  std::vector<int> progress_;
+};
+
+TEST_F(ApplySequenceTest, DefaultProfile) {
+  ASSERT_EQ(Run(), ApplySequence::kSucceeded);
+  const EmulatedMouseState state = mouse_.State();
+  const std::array<std::uint32_t, 16> map = {0x00F00001, 0x00F10001, 0x00F20001, 0x00030007, 0x00F30001, 0x00F40001,
+                                             0,          0x0003000C, 0,          0,          0,          0,
+                                             0,          0,          0x00010004, 0x00020004};
+  EXPECT_EQ(state.buttonMap, map);
+  const std::array<std::uint8_t, 16> dpi = {0x03, 0x04, 0x06, 0x08, 0x0C, 0x80, 0x80, 0x80,
+                                            0x03, 0x04, 0x06, 0x08, 0x0C, 0x80, 0x80, 0x80};
+  EXPECT_EQ(state.dpiTable, dpi);
+  EXPECT_EQ(state.selectedDpiLevel, 3);
+  EXPECT_EQ(state.ledColor, 0x000000FFu);
+  EXPECT_EQ(state.ledMode, 4);
+  EXPECT_EQ(state.ledParam1, 10);
+  EXPECT_EQ(state.ledParam2, 2);
+  EXPECT_EQ(state.bodyLight, 0xA0);
+  EXPECT_EQ(state.reportRate, 1);
+  EXPECT_EQ(progress_, (std::vector<int>{0, 7, 14, 21, 28, 35, 42, 49, 60, 70, 75, 80, 90, 100}));
+  EXPECT_EQ(pointer_.calls, (std::vector<RecordingPointerSettings::Call>{
+                                {"acceleration", 0, 0, 0}, {"speed", 10, 0, 0}, {"wheel", 3, 0, 0}}));
+  // Intercepts of buttons 0..6 are removed; none is added back.
+  ASSERT_EQ(intercepts_.calls.size(), 7u);
+  for (const auto& call : intercepts_.calls) EXPECT_EQ(call.second, 1);
+  // The sequence's own pauses: 50 ms after each of the eight buttons, 300 ms before success (the
+  // command pauses of the device link come on top).
+  EXPECT_EQ(sleeper_.waits(), (std::vector<std::uint32_t>{50, 50, 50, 50, 50, 50, 50, 50, 300}));
+}
+
+TEST_F(ApplySequenceTest, MacroButtonsGetSlotsInButtonOrder) {
+  MacroRecord second = Macro(0x16000002, 0x42), first = Macro(0x16000001, 0x41);
+  macros_.StoreMacroRecord(&second);
+  macros_.StoreMacroRecord(&first);
+  profile_.buttons[3].functionCode = kFunctionMacro;
+  profile_.buttons[4].functionCode = kFunctionMacro;
+  macroTable_[3] = 0x16000002;  // the higher id on the lower button
+  macroTable_[4] = 0x16000001;
+  ASSERT_EQ(Run(), ApplySequence::kSucceeded);
+  const EmulatedMouseState state = mouse_.State();
+  EXPECT_EQ(state.buttonMap[5], MacroDeviceCode(1, 33));  // button 3 -> map slot 5, device slot 1
+  EXPECT_EQ(state.buttonMap[4], MacroDeviceCode(2, 33));  // button 4 -> map slot 4, device slot 2
+  MacroStreamBytes expected;
+  EncodeMacroStream(second, expected);
+  ASSERT_EQ(state.macroSlots[1].size(), 1024u);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.macroSlots[1].begin()));
+  EXPECT_EQ(state.macroSlots[2][2], 0x01);
+  EXPECT_EQ(state.macroSlots[2][3], 0x04) << "slot 2 plays A";
+}
+
+TEST_F(ApplySequenceTest, MissingMacroKeepsTheFactoryFunction) {
+  profile_.buttons[0].functionCode = kFunctionMacro;
+  macroTable_[0] = 0x16000099;
+  ASSERT_EQ(Run(), ApplySequence::kSucceeded);
+  EXPECT_EQ(mouse_.State().buttonMap[0], 0x00F00001u);
+  EXPECT_TRUE(mouse_.State().macroSlots[1].empty());
+}
+
+TEST_F(ApplySequenceTest, DpiTableCasesAndLevel) {
+  const std::int32_t levels[8] = {500, 1250, 0, 0, 0, 0, 0, 0};
+  std::copy(std::begin(levels), std::end(levels), profile_.dpiLevels);
+  ASSERT_EQ(Run(), ApplySequence::kSucceeded);
+  const std::array<std::uint8_t, 16> dpi = {0x02, 0x05, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                            0x02, 0x05, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  EXPECT_EQ(mouse_.State().dpiTable, dpi);
+  EXPECT_EQ(mouse_.State().selectedDpiLevel, 2);
+
+  const std::int32_t odd[8] = {4000, 7000, 333, 3500, 250, 1500, 0, 0};
+  int n = 0;
+  const auto table = ApplySequence::BuildDpiTable(odd, &n);
+  EXPECT_EQ(n, 4) << "333 has no code; only five levels count";
+  EXPECT_EQ(table[0], 0x28);
+  EXPECT_EQ(table[1], 0x2E);
+  EXPECT_EQ(table[2], 0x80);
+  EXPECT_EQ(table[3], 14);
+  EXPECT_EQ(table[4], 1);
+  EXPECT_EQ(table[5], 0x80) << "the sixth level is never sent";
+}
+
+TEST_F(ApplySequenceTest, LedModesAndAdvancedFunctions) {
+  profile_.ledMode = 5;
+  profile_.buttons[5].functionCode = kFunctionAdvanced;
+  ASSERT_EQ(Run(), ApplySequence::kSucceeded);
+  EXPECT_EQ(mouse_.State().ledMode, 0);
+  EXPECT_EQ(mouse_.State().ledParam1, 0);
+  EXPECT_EQ(mouse_.State().bodyLight, 0xB0);
+  EXPECT_EQ(mouse_.State().buttonMap[14], 0x00010004u) << "wheel forward keeps its factory code";
+  EXPECT_NE(std::find(intercepts_.calls.begin(), intercepts_.calls.end(), std::make_pair(0x20A01u, 0)),
+            intercepts_.calls.end());
+  ProfileConfig p = profile_;
+  p.ledMode = 1;
+  p.ledBrightness = 7;
+  EXPECT_EQ(ApplySequence::LedEffectFor(p), (std::array<int, 3>{1, 7, 1}));
+  p.ledMode = 2;
+  p.breathingSpeed = 4;
+  EXPECT_EQ(ApplySequence::LedEffectFor(p), (std::array<int, 3>{2, 4, 1}));
+  p.ledMode = 3;
+  EXPECT_EQ(ApplySequence::LedEffectFor(p), (std::array<int, 3>{3, 2, 3}));
+}
+
+TEST_F(ApplySequenceTest, AFailingCommandStopsTheSequence) {
+  mouse_.FailCommand(0x0C);  // the LED colour
+  EXPECT_EQ(Run(), ApplySequence::kFailLedColor);
+  EXPECT_STREQ(ApplySequence::FailureText(ApplySequence::kFailLedColor), "Write mouse LED color failed.\n");
+  // Nothing after the failed command reached the mouse.
+  for (const auto& t : mouse_.Transfers()) {
+    if (t.kind == EmulatedTransfer::kSetFeature && t.report.size() > 1 && t.ok) {
+      EXPECT_TRUE(t.report[1] == 0x12) << "only the button map went through, got command " << int(t.report[1]);
+    }
+  }
+  EXPECT_EQ(progress_.back(), 60);
+}
+
+TEST_F(ApplySequenceTest, WorkerReportsSuccessAndFailureThroughMessages) {
+  ManualResetEvent event;
+  RecordingSink progress, owner;
+  ApplyWorker worker(sequence_, profile_, macroTable_, event, {&progress, &owner}, &intercepts_, sleeper_);
+  worker.Start();
+  event.Set();
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(owner.mutex);
+      if (!owner.messages.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  mouse_.FailCommand(0x11);  // the DPI table
+  event.Set();
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(owner.mutex);
+      if (owner.messages.size() >= 2) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker.Stop();
+  ASSERT_EQ(owner.messages.size(), 2u);
+  EXPECT_EQ(owner.messages[0].message, kMsgApplySucceeded);
+  EXPECT_EQ(owner.messages[1].message, kMsgApplyFailed);
+  EXPECT_EQ(owner.messages[1].lParam, ApplySequence::kFailDpi);
+  EXPECT_EQ(worker.idle.load(), 0) << "the owner sets it back when it handles the message";
+  EXPECT_EQ(progress.messages.front().message, kMsgApplyProgress);
+  EXPECT_EQ(progress.messages[13].wParam, 100u);
+}
+
+}  // namespace
+}  // namespace orbeko
