@@ -1,0 +1,121 @@
+#include "controls/CMenuEx.h"
+
+#include <QPainter>
+
+#include "controls/SkinLayout.h"
+#include "controls/SkinResources.h"
+
+namespace orbeko {
+
+namespace menu = skin::menuex;
+
+CMenuEx::CMenuEx() = default;
+
+int CMenuEx::AddMenuItem(const QString& text, int iconResourceId, int commandId) {
+  Item item;
+  item.commandId = commandId;
+  item.icon = LoadPngResource(iconResourceId);
+  item.text = text;
+  items_.push_back(std::move(item));
+  Layout();
+  return static_cast<int>(items_.size());
+}
+
+int CMenuEx::AddSeparator() {
+  Item item;
+  item.separator = true;
+  items_.push_back(std::move(item));
+  Layout();
+  return static_cast<int>(items_.size());
+}
+
+void CMenuEx::Layout() {
+  int y = menu::kTop;
+  for (Item& item : items_) {
+    if (item.separator) {
+      item.rect = QRect(menu::kSeparatorLeft, y + 2, menu::kItemRight - menu::kSeparatorLeft, 1);
+      y += menu::kSeparatorHeight;
+    } else {
+      item.rect = QRect(menu::kItemLeft, y, menu::kItemRight - menu::kItemLeft, menu::kItemHeight);
+      y += menu::kItemHeight;
+    }
+  }
+  setFixedSize(menu::kWidth, y + menu::kBottom);
+}
+
+void CMenuEx::DrawForeground(QPainter& painter, const QRect&) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.separator) {
+      painter.fillRect(item.rect, FromColorRef(0xF5F5F5));
+      continue;
+    }
+    const bool hot = static_cast<int>(i) == hot_;
+    if (hot) painter.fillRect(item.rect, FromColorRef(0xD19300));
+    painter.setPen(hot ? FromColorRef(0xF5F5F5) : FromColorRef(0x050505));
+    const QRect text(item.rect.left() + menu::kTextIndent, item.rect.top(), menu::kTextSpan - menu::kTextIndent,
+                     item.rect.height());
+    const QString shown = painter.fontMetrics().elidedText(item.text, Qt::ElideRight, text.width());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+}
+
+void CMenuEx::DrawImages(QPainter& painter, const QRect&) {
+  for (const Item& item : items_) {
+    if (item.separator || item.icon.isNull()) continue;
+    const int x = item.rect.left() + (menu::kIconColumn - item.icon.width()) / 2;
+    const int y = item.rect.top() + (item.rect.height() - item.icon.height()) / 2;
+    painter.drawImage(x, y, item.icon);
+  }
+}
+
+bool CMenuEx::OnHover(int x, int y) {
+  const QPoint p(x, y);
+  if (hot_ >= 0 && items_[static_cast<std::size_t>(hot_)].rect.contains(p)) return false;
+  const bool hadHot = hot_ >= 0;
+  hot_ = -1;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].separator && items_[i].rect.contains(p)) {
+      hot_ = static_cast<int>(i);
+      return true;
+    }
+  }
+  return hadHot;
+}
+
+bool CMenuEx::OnRelease(int x, int y) {
+  if (hot_ < 0) return false;
+  const Item& item = items_[static_cast<std::size_t>(hot_)];
+  if (!item.rect.contains(QPoint(x, y))) {
+    hot_ = -1;
+    return true;
+  }
+  NotifyOwner(notifyMessage(), 0, item.commandId);
+  return false;
+}
+
+CMenuExA::CMenuExA() {
+  SetSkin(skin::language::kPopupSkin);
+}
+
+void CMenuExA::BuildContent() {
+  for (int index = 1; index <= skin::language::kCount; ++index) {
+    AddMenuItem(QString::fromLatin1(skin::language::kNames[static_cast<std::size_t>(index - 1)]),
+                skin::language::IconResource(index), index);
+  }
+}
+
+CMenuExA* CMenuExA::Open(QWidget* owner, const QRect& button) {
+  auto* popup = new CMenuExA;
+  const int bottom = button.y() + button.height();
+  const int left = button.x() + skin::language::kPopupLeftOffset;
+  const QRect rect(QPoint(left, bottom - skin::language::kPopupTopAboveBottom),
+                   QPoint(button.x() + button.width() - 1, bottom - 1));
+  if (popup->Create(owner, rect, kLanguageMessage) != 0) {
+    delete popup;
+    return nullptr;
+  }
+  return popup;
+}
+
+}  // namespace orbeko
