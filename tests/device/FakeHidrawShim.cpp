@@ -1,5 +1,5 @@
-// Preloaded into a test process: answers the hidraw feature ioctls for files under a folder named "fakedev",
-// so the hidraw backend's ioctl path runs against a plain file.
+// Preloaded into a process (or linked into a test): answers the hidraw feature ioctls for files under a
+// folder named "fakedev", so the hidraw backend's ioctl path runs against a plain file.
 //   HIDIOCSFEATURE(len): appends "<len> <hex bytes>" to <node>.features, returns len
 //   HIDIOCGFEATURE(len): appends "<len> <hex bytes of the request>" to <node>.requests, fills the buffer
 //                        after its report-id byte from <node>.reply (binary), returns len; fails with EIO
@@ -19,12 +19,6 @@
 #include <string>
 
 extern "C" int ioctl(int fd, unsigned long request, ...);
-// Lets a test see that the shim is in place.
-extern "C" int orbeko_fake_hidraw_loaded();
-
-extern "C" int orbeko_fake_hidraw_loaded() {
-  return 1;
-}
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The hidraw backend's ioctl and write path, against a plain file made to answer like a hidraw node by
-// the preloaded FakeHidrawShim.
+// FakeHidrawShim, which is linked into this test.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +18,6 @@ namespace {
 class HidrawIoctlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!::dlsym(RTLD_DEFAULT, "orbeko_fake_hidraw_loaded")) GTEST_SKIP() << "run through ctest (LD_PRELOAD)";
     node_ =
         tree_.Add(4, CUSBDriver::kVendorId, CUSBDriver::kProductId, EmulatedMouse::VendorReportDescriptor(0x06, 32));
     ASSERT_EQ(driver_.OpenDevice(), 1);
