@@ -1,6 +1,5 @@
 #include "device/HidrawBackend.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -21,7 +21,7 @@ namespace {
 
 // The kernel refuses descriptors above this size, so nothing longer can come from sysfs.
 constexpr std::size_t kMaxDescriptorSize = 4096;
-constexpr std::size_t kMaxUeventSize = 64 * 1024;
+constexpr std::size_t kMaxUeventSize = std::size_t{64} * 1024;
 // ioctl sizes are 14-bit fields.
 constexpr std::size_t kMaxIoctlLength = (1u << 14) - 1;
 
@@ -78,13 +78,11 @@ bool HidrawBackend::ParseUevent(const std::string& uevent, std::uint16_t& vendor
 std::vector<HidInterfaceInfo> HidrawBackend::Enumerate() {
   std::vector<std::pair<long, std::string>> names;
   const std::string classFolder = JoinPath(sysfsRoot_, "class/hidraw");
-  if (DIR* dir = ::opendir(classFolder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      const long n = HidrawNumber(name);
-      if (n >= 0) names.emplace_back(n, name);
-    }
-    ::closedir(dir);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(classFolder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const long n = HidrawNumber(name);
+    if (n >= 0) names.emplace_back(n, name);
   }
   std::sort(names.begin(), names.end());
 
