@@ -1,8 +1,8 @@
 #include "controls/CPngHSliderBar.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 #include "platform/PostMessage.h"
@@ -20,8 +20,20 @@ bool CPngHSlider::LoadImage(const QString& path) {
   image_ = image_.convertToFormat(QImage::Format_ARGB32);
   resize(image_.size());
   // See-through wherever the picture has the colour of its top-left pixel.
-  const QImage mask = image_.createMaskFromColor(image_.pixel(0, 0), Qt::MaskOutColor);
-  setMask(QBitmap::fromImage(mask));
+  const QRgb clear = image_.pixel(0, 0);
+  QRegion shape;
+  for (int y = 0; y < image_.height(); ++y) {
+    for (int x = 0; x < image_.width();) {
+      if (image_.pixel(x, y) == clear) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image_.width() && image_.pixel(x, y) != clear) ++x;
+      shape += QRect(start, y, x - start, 1);
+    }
+  }
+  setMask(shape);
   return true;
 }
 

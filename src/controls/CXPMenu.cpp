@@ -1,9 +1,11 @@
 #include "controls/CXPMenu.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <algorithm>
 
 #include "controls/SkinLayout.h"
 #include "controls/SkinResources.h"
@@ -21,7 +23,15 @@ class XPMenuStyle final : public QProxyStyle {
  public:
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override {
-    if (type == CT_MenuItem) return ToQSize(xp::kItem);
+    if (type == CT_MenuItem) {
+      // 75 x 22, wider only where a text would otherwise be cut short.
+      int width = xp::kItem.width;
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        const int text = QFontMetrics(SkinFont(14, 500)).horizontalAdvance(item->text);
+        width = std::max(width, xp::kTextLeft + text + 6);
+      }
+      return QSize(width, xp::kItem.height);
+    }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
   }
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {

@@ -68,6 +68,13 @@ TEST_F(Slider, ClicksPostTheValueWithTheBarsId) {
   EXPECT_EQ(bar_.GetPos(), 7);
 }
 
+TEST_F(Slider, ThumbCornersAreSeeThrough) {
+  const QRegion shape = bar_.thumb()->mask();
+  EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+  EXPECT_TRUE(shape.contains(QPoint(10, 5)));
+  EXPECT_FALSE(bar_.thumb()->grab().toImage().pixelColor(10, 5).alpha() == 0);
+}
+
 TEST_F(Slider, ThumbSitsAtTheValueAndAValueAboveTheRangeCountsAsTheMinimum) {
   bar_.SetPos(20);
   EXPECT_EQ(bar_.thumb()->pos(), QPoint(189 - 20, 12 - 10));
