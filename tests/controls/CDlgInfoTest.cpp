@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "config/UiText.h"
 #include "controls/CDlgInfo.h"
@@ -67,6 +69,20 @@ TEST(InfoBox, ButtonsAnswerAndSitAtTheirRectangles) {
 
   WhenBoxShows([](CDlgInfo* box) { QTest::mouseClick(box->okButton(), Qt::LeftButton); });
   EXPECT_EQ(ShowInfoBox("Question", true), 1);
+}
+
+TEST(InfoBox, AnswersAQuestionAskedFromAWorkerThread) {
+  // The box runs on the user-interface thread while the worker waits for the answer.
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<CDlgInfo*>(QApplication::activeModalWidget())) QTest::keyClick(box, Qt::Key_Return);
+  });
+  answerer.start(20);
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = ShowInfoBox("Asked by a worker", true); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, 5000));
+  worker.join();
+  EXPECT_EQ(answer.load(), 1);
 }
 
 TEST(InfoBox, ChineseInterfaceUsesChineseWords) {
