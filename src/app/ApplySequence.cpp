@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "device/CUSBDriver.h"
-#include "device/MacroEncoder.h"
 #include "macro/MacroLibrary.h"
 
 namespace orbeko {
@@ -96,9 +95,7 @@ int ApplySequence::Run(const ProfileConfig& profile, const std::array<std::int32
       case kFunctionMacro: {
         const MacroRecord* record = macros_.FindMacroRecord(buttonMacroTable[static_cast<std::size_t>(i)]);
         if (record && record->size != 0) {
-          MacroStreamBytes stream;
-          const int size = EncodeMacroStream(*record, stream);
-          device_.DownloadMacro(static_cast<unsigned>(macroSlot), &stream, size);
+          const int size = device_.DownloadMacro(static_cast<unsigned>(macroSlot), record);
           sleeper_.Sleep(50);
           code = MacroDeviceCode(macroSlot, static_cast<std::uint8_t>(size & 0xFF));
           ++macroSlot;

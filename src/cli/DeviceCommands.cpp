@@ -2,25 +2,13 @@
 
 #include <cstdio>
 
+#include "cli/CtlLink.h"
 #include "device/CUSBDriver.h"
 #include "device/DeviceText.h"
-#include "device/HidBackendFactory.h"
 
 namespace orbeko::ctl {
 
 namespace {
-
-// The backend the global options choose and a link over it.
-struct Link {
-  explicit Link(const CtlContext& context)
-      : set(CreateHidBackend(HidBackendOptions::FromEnvironment(context.emulate, context.traceHid))),
-        driver(*set.backend) {
-    driver.SetDeviceModel(context.deviceModel);
-    driver.CreateLinkWindow();
-  }
-  HidBackendSet set;
-  CUSBDriver driver;
-};
 
 int NotFound(CtlContext& context) {
   context.notifier.ShowCountdownNotice(MouseNotFoundText(context.deviceModel));
@@ -31,7 +19,7 @@ int NotFound(CtlContext& context) {
 
 int RunList(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("list takes no arguments");
-  Link link(context);
+  CtlLink link(context);
 
   std::vector<HidInterfaceInfo> mice;
   for (auto& info : link.set.backend->Enumerate()) {
@@ -76,7 +64,7 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
-  Link link(context);
+  CtlLink link(context);
   if (!link.driver.OpenDevice()) return NotFound(context);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/HidReportDescriptor.h"
+#include "device/MacroEncoder.h"
 
 namespace orbeko {
 
@@ -289,6 +290,13 @@ int CUSBDriver::DownloadMacro(unsigned slot, const MacroStream* stream, int enco
     SendOutputStream(stream->data(), static_cast<unsigned>(stream->size()));
   }
   return encodedSize;
+}
+
+int CUSBDriver::DownloadMacro(unsigned slot, const MacroRecord* record) {
+  if (!record) return 0;
+  MacroStream stream;
+  const int size = EncodeMacroStream(*record, stream);
+  return DownloadMacro(slot, &stream, size);
 }
 
 }  // namespace orbeko

@@ -12,6 +12,8 @@
 
 namespace orbeko {
 
+struct MacroRecord;
+
 // What discovery learns from one interface's report descriptor.
 struct HidChannelMatch {
   bool parsed = false;   // the descriptor is well formed
@@ -83,6 +85,9 @@ class CUSBDriver {
   // Sends an encoded 1024-byte macro stream to a slot (only slots 0..7; a null stream sends nothing) and
   // returns `encodedSize` in every case, also when nothing was sent.
   int DownloadMacro(unsigned slot, const MacroStream* stream, int encodedSize);
+  // Encodes a macro into the device's stream and downloads it to `slot`; returns the encoded size (0 for a
+  // null record, which sends nothing).
+  int DownloadMacro(unsigned slot, const MacroRecord* record);
 
   // Discovery rules applied to one report descriptor: the first top-level collection whose first ten
   // feature value capabilities include usage page 0xFF01 / usage 0x22 gives the report id and count.
