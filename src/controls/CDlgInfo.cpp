@@ -14,6 +14,7 @@
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/SkinResources.h"
+#include "platform/UiThread.h"
 
 namespace orbeko {
 
@@ -30,17 +31,6 @@ QRect WorkArea() {
 
 QString BuiltIn(const char* english, const char* chinese) {
   return QString::fromUtf8(BuiltInText(english, chinese));
-}
-
-// Runs `fn` on the user-interface thread and waits for its result.
-template <typename Fn>
-int OnUiThread(Fn fn) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) return fn();
-  int result = 2;
-  QMetaObject::invokeMethod(
-      app, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
-  return result;
 }
 
 }  // namespace

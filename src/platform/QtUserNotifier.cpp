@@ -8,22 +8,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/UiThread.h"
+
 namespace orbeko {
-
-namespace {
-
-// Runs `fn` on the user-interface thread and returns its result.
-template <typename Fn>
-int OnUiThread(Fn fn) {
-  auto* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) return fn();
-  int result = 2;
-  QMetaObject::invokeMethod(
-      app, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
-  return result;
-}
-
-}  // namespace
 
 int QtUserNotifier::ShowInfoBox(const std::string& text, bool withCancel) {
   const QString message = QString::fromStdString(text);
