@@ -304,7 +304,7 @@ bool RetranslateBasicName(ButtonAssignment& assignment) {
 }
 
 std::string HoverName(const ButtonAssignment& assignment, int index) {
-  const std::string name = DisplayNameOf(assignment);
+  std::string name = DisplayNameOf(assignment);
   const CatalogueEntry* factory = FindFunction(FactoryFunction(index));
   if (!factory) return name;
   const bool chinese = chineseUi.load() == 1;
