@@ -58,7 +58,7 @@ int ReadSavedLanguage(const AppPaths& paths, UserNotifier& notifier) {
   const auto bytes = ReadFileBytes(path, 4);
   if (!bytes) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      notifier.ShowInfoBox(FormatText("Failed to open file, check whether there is a %s path?", {path}), false);
+      notifier.ShowInfoBox(FormatText(kMissingFileText, {path}), false);
     }
     return 1;
   }

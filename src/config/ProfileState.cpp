@@ -10,7 +10,6 @@
 namespace orbeko {
 
 namespace {
-constexpr const char* kMissingFileText = "Failed to open file, check whether there is a %s path?";
 constexpr const char* kInvalidProfileText = "%s is an invaild Profile!";
 constexpr const char* kExportSuccessText = "%s export success!";
 constexpr const char* kExportFailedText = "%s export failed!";
@@ -36,13 +35,6 @@ std::string ProfileState::StorePath() const {
 
 std::string ProfileState::ProfilePath(int slot) const {
   return ProfileFolder() + "/Profile" + std::to_string(slot + 1) + ".cfg";
-}
-
-std::string ProfileState::UiTextOr(const char* key, const char* fallback) const {
-  // The language file supplies these texts; without one (orbeko-ctl, a broken file) the user still
-  // learns what went wrong.
-  std::string text = UiTextOf(key);
-  return text.empty() ? fallback : text;
 }
 
 void ProfileState::SetSelectedButtons(unsigned mask) {
@@ -156,8 +148,7 @@ bool ProfileState::SaveCurrentProfile() {
   int error = 0;
   if (WriteFileAtomic(path, current_.get(), sizeof(ProfileConfig), &error)) return true;
   if (IsMissingError(error)) {
-    notifier_.ShowSystemMessage(
-        FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {path}));
+    notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {path}));
   } else if (IsAccessError(error)) {
     notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg5", "Access to %s is denied."), {path}));
   }

@@ -73,7 +73,6 @@ class ProfileState {
 
  private:
   void SetSelectedButtons(unsigned mask);
-  std::string UiTextOr(const char* key, const char* fallback) const;
 
   std::string dataFolder_;
   UserNotifier& notifier_;

@@ -62,6 +62,16 @@ std::string LookupText(std::string_view group, std::string_view key);
 // entry empty. Returns what the load returned (false when the file could not be read); no message.
 bool LoadUiText(const std::string& path);
 
+// The text of `key`, or `fallback` while no language file supplies it (orbeko-ctl, a broken file), so a
+// message never comes out empty.
+inline std::string UiTextOr(std::string_view key, std::string_view fallback) {
+  std::string text = UiTextOf(key);
+  return text.empty() ? std::string(fallback) : text;
+}
+
+// The built-in message for a file or folder that does not exist; one %s for the path.
+inline constexpr const char* kMissingFileText = "Failed to open file, check whether there is a %s path?";
+
 // The built-in text in the interface language: `chinese` while chineseUi is 1, else `english`.
 inline const char* BuiltInText(const char* english, const char* chinese) {
   return chineseUi.load() == 1 ? chinese : english;

@@ -20,19 +20,13 @@ std::string MacroLibrary::Path() const {
   return dataFolder_ + "/Macro.cfg";
 }
 
-std::string MacroLibrary::UiTextOr(const char* key, const char* fallback) const {
-  std::string text = UiTextOf(key);
-  return text.empty() ? fallback : text;
-}
-
 int MacroLibrary::LoadMacroLibrary() {
   std::memset(records_.get(), 0, kFileSize);
   int error = 0;
   if (ReadRecordFile(Path(), records_.get(), kFileSize, &error) < 0) {
     std::memset(records_.get(), 0, kFileSize);
     if (IsMissingError(error)) {
-      notifier_.ShowInfoBox(
-          FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {Path()}), false);
+      notifier_.ShowInfoBox(FormatText(UiTextOr("str_msg2", kMissingFileText), {Path()}), false);
     }
     return 0;
   }
@@ -47,8 +41,7 @@ bool MacroLibrary::SaveMacroLibrary() {
     sleeper_.Sleep(100);
     return ok;
   }
-  notifier_.ShowSystemMessage(
-      FormatText(UiTextOr("str_msg2", "Failed to open file, check whether there is a %s path?"), {path}));
+  notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {path}));
   // On a fresh account the data folder itself may not exist yet.
   CreateDirectories(dataFolder_);
   int error = 0;

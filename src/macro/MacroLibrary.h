@@ -48,7 +48,6 @@ class MacroLibrary {
 
  private:
   MacroRecord* FindSlot(std::int32_t id);
-  std::string UiTextOr(const char* key, const char* fallback) const;
 
   std::string dataFolder_;
   UserNotifier& notifier_;
