@@ -8,7 +8,9 @@
 namespace orbeko {
 
 std::uint32_t InterceptedMouseEvent(int index) {
-  static constexpr std::uint32_t kEvents[kButtonCount] = {0x201, 0x207, 0x204, 0x2020B, 0x1020B, 0x20A01, 0x20A00, 0};
+  static constexpr std::uint32_t kEvents[kButtonCount] = {
+      MouseCode::kLeft, MouseCode::kMiddle,  MouseCode::kRight,     MouseCode::kForward,
+      MouseCode::kBack, MouseCode::kWheelUp, MouseCode::kWheelDown, 0};
   return index >= 0 && index < kButtonCount ? kEvents[index] : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "config/ProfileConfig.h"
+#include "macro/InterceptList.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/MessageSink.h"
 #include "platform/PointerSettings.h"
@@ -16,14 +17,6 @@ namespace orbeko {
 
 class CUSBDriver;
 class MacroLibrary;
-
-// The PC-side intercept list of the input hooks: the mouse events of buttons whose function runs on the PC.
-class InterceptList {
- public:
-  virtual ~InterceptList() = default;
-  // remove 0: add the event, 1: remove it.
-  virtual void SetIntercept(std::uint32_t mouseEvent, int remove) = 0;
-};
 
 // The mouse event the hooks report for button index 0..6 (0 for the DPI button, which has none).
 std::uint32_t InterceptedMouseEvent(int index);

@@ -4,6 +4,8 @@
 
 #include "app/CK410SDriverDlg.h"
 #include "controls/SkinnedUserNotifier.h"
+#include "platform/InputHookBackendFactory.h"
+#include "platform/QtFdWatcher.h"
 #include "platform/SingleInstance.h"
 
 namespace orbeko {
@@ -32,6 +34,14 @@ int CK410SDriverApp::InitInstance() {
 
   applyEvent = std::make_unique<ManualResetEvent>(false);
   updateEvent = std::make_unique<ManualResetEvent>(false);
+
+  InputHookChoice hookChoice = ChooseInputHookBackend();
+  if (options_.verbose) {
+    std::fprintf(stderr, "orbeko-driver: input hooks: %s, %s\n", hookChoice.backend->name(),
+                 hookChoice.reason.c_str());
+  }
+  hookWatcher_ = std::make_unique<QtFdWatcher>();
+  hooks_ = std::make_unique<InputHooks>(std::move(hookChoice.backend), *hookWatcher_);
 
   paths = AppPaths::ForThisProcess();
   deviceModel = ReadDeviceModel(paths);

@@ -4,17 +4,20 @@
 #include <string>
 
 #include "app/MenuExLibrary.h"
+#include "macro/InputHooks.h"
 #include "platform/AppPaths.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/UserNotifier.h"
 
 namespace orbeko {
 
+class QtFdWatcher;
 class SingleInstance;
 
 struct DriverOptions {
   bool emulate = false;   // talk to the emulated mouse instead of hidraw
   bool traceHid = false;  // print every HID transfer to standard error
+  bool verbose = false;   // say which input backend was chosen and why
 };
 
 // The application object: single instance, the process-wide events, the folders, the device model,
@@ -36,6 +39,8 @@ class CK410SDriverApp {
   const DriverOptions& options() const { return options_; }
   UserNotifier& notifier() { return *notifier_; }
   SingleInstance* singleInstance() { return singleInstance_.get(); }
+  // The process-wide input hooks (made by InitInstance; installed by the main window).
+  InputHooks& hooks() { return *hooks_; }
 
   AppPaths paths;
   std::string deviceModel = "NULL";
@@ -47,6 +52,8 @@ class CK410SDriverApp {
   DriverOptions options_;
   std::unique_ptr<UserNotifier> notifier_;
   std::unique_ptr<SingleInstance> singleInstance_;
+  std::unique_ptr<QtFdWatcher> hookWatcher_;  // declared before the hooks, which use it to the end
+  std::unique_ptr<InputHooks> hooks_;
 };
 
 }  // namespace orbeko

@@ -19,13 +19,17 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("Use the emulated mouse instead of the real one."));
   const QCommandLineOption traceHid(QStringLiteral("trace-hid"),
                                     QStringLiteral("Print every HID transfer to standard error."));
+  const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                   QStringLiteral("Say which input backend the hooks use and why."));
   parser.addOption(emulate);
   parser.addOption(traceHid);
+  parser.addOption(verbose);
   parser.process(qapp);
 
   orbeko::DriverOptions options;
   options.emulate = parser.isSet(emulate);
   options.traceHid = parser.isSet(traceHid);
+  options.verbose = parser.isSet(verbose);
   orbeko::CK410SDriverApp app(options);
   return app.InitInstance();
 }
