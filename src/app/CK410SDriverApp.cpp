@@ -37,8 +37,7 @@ int CK410SDriverApp::InitInstance() {
 
   InputHookChoice hookChoice = ChooseInputHookBackend();
   if (options_.verbose) {
-    std::fprintf(stderr, "orbeko-driver: input hooks: %s, %s\n", hookChoice.backend->name(),
-                 hookChoice.reason.c_str());
+    std::fprintf(stderr, "orbeko-driver: input hooks: %s, %s\n", hookChoice.backend->name(), hookChoice.reason.c_str());
   }
   hookWatcher_ = std::make_unique<QtFdWatcher>();
   hooks_ = std::make_unique<InputHooks>(std::move(hookChoice.backend), *hookWatcher_);

@@ -1,5 +1,6 @@
 // The hook logic: which events become which messages, and which are swallowed.
 #include "macro/InputHooks.h"
+#include "macro/RecordingWindow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,23 +15,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct Msg {
-  std::uint32_t message;
-  std::uintptr_t wParam;
-  std::intptr_t lParam;
-  friend bool operator==(const Msg&, const Msg&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const Msg& m) {
-    return os << std::hex << "0x" << m.message << "(0x" << m.wParam << ", 0x" << m.lParam << ")" << std::dec;
-  }
-};
-
-class RecordingWindow final : public MessageSink {
- public:
-  void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    messages.push_back({message, wParam, lParam});
-  }
-  std::vector<Msg> messages;
-};
+using test::Msg;
+using test::RecordingWindow;
 
 // A backend that starts when told and remembers what it was asked to swallow, and on which thread.
 class FakeBackend final : public InputHookBackend {

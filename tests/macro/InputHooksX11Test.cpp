@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "macro/InputHooks.h"
+#include "macro/RecordingWindow.h"
 #include "platform/PollFdWatcher.h"
 #include "platform/X11HookBackend.h"
 
@@ -26,23 +27,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using Clock = std::chrono::steady_clock;
 
-struct Msg {
-  std::uint32_t message;
-  std::uintptr_t wParam;
-  std::intptr_t lParam;
-  friend bool operator==(const Msg&, const Msg&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const Msg& m) {
-    return os << std::hex << "0x" << m.message << "(0x" << m.wParam << ", 0x" << m.lParam << ")" << std::dec;
-  }
-};
-
-class RecordingWindow final : public MessageSink {
- public:
-  void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    messages.push_back({message, wParam, lParam});
-  }
-  std::vector<Msg> messages;
-};
+using test::Msg;
+using test::RecordingWindow;
 
 // A child process with its standard input and output on pipes.
 class Child {
