@@ -1,5 +1,7 @@
 #include "app/CK410SDriverApp.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <cstdio>
 
 #include "app/CK410SDriverDlg.h"
@@ -31,7 +33,31 @@ int CK410SDriverApp::InitInstance() {
   // A second start only wakes the first copy.
   singleInstance_ = std::make_unique<SingleInstance>();
   if (!singleInstance_->Acquire()) return 0;
+  if (!Prepare()) return 1;
 
+  // The window may be hidden to the tray and still run: the program ends with its closing order.
+  QApplication::setQuitOnLastWindowClosed(false);
+  CK410SDriverDlg dialog(*this);
+  singleInstance_->SetMainWindow(&dialog);
+  if (dialog.Initialize() && !dialog.finished()) {
+    QEventLoop loop;
+    QObject::connect(&dialog, &CK410SDriverDlg::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  singleInstance_->SetMainWindow(nullptr);
+  return 0;
+}
+
+InputHooks& CK410SDriverApp::hooks() {
+  // Windows made without the start-up (tests) still have hooks to talk to, ones that see nothing.
+  if (!hooks_) {
+    hookWatcher_ = std::make_unique<QtFdWatcher>();
+    hooks_ = std::make_unique<InputHooks>(nullptr, *hookWatcher_);
+  }
+  return *hooks_;
+}
+
+bool CK410SDriverApp::Prepare(const char* menuLibrary) {
   applyEvent = std::make_unique<ManualResetEvent>(false);
   updateEvent = std::make_unique<ManualResetEvent>(false);
 
@@ -45,21 +71,14 @@ int CK410SDriverApp::InitInstance() {
   paths = AppPaths::ForThisProcess();
   deviceModel = ReadDeviceModel(paths);
 
-  if (!menuEx.Load()) {
+  if (!menuEx.Load(menuLibrary)) {
     static constexpr const char* kMenuExFailed = "Loading MenuEx.dll failed.";
     // Also on the terminal, where someone who started it by hand will look for the reason.
     std::fprintf(stderr, "orbeko-driver: %s (%s)\n", kMenuExFailed, menuEx.error().c_str());
     notifier_->ShowInfoBox(kMenuExFailed, false);
-    return 1;
+    return false;
   }
-
-  {
-    CK410SDriverDlg dialog(*this);
-    singleInstance_->SetMainWindow(&dialog);
-    dialog.exec();
-    singleInstance_->SetMainWindow(nullptr);
-  }
-  return 0;
+  return true;
 }
 
 }  // namespace orbeko

@@ -35,12 +35,15 @@ class CK410SDriverApp {
   // Runs the whole start-up and the main window. Returns the process exit status: 0 after the main
   // window closed or after handing over to a running copy, 1 when the menu library is unusable.
   int InitInstance();
+  // Everything before the main window: events, input hooks, folders, device model, menu library.
+  // false when the menu library is unusable (after the message). Tests call it without InitInstance.
+  bool Prepare(const char* menuLibrary = MenuExLibrary::kFileName);
 
   const DriverOptions& options() const { return options_; }
   UserNotifier& notifier() { return *notifier_; }
   SingleInstance* singleInstance() { return singleInstance_.get(); }
   // The process-wide input hooks (made by InitInstance; installed by the main window).
-  InputHooks& hooks() { return *hooks_; }
+  InputHooks& hooks();
 
   AppPaths paths;
   std::string deviceModel = "NULL";

@@ -1,49 +1,701 @@
 #include "app/CK410SDriverDlg.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
 
+#include "app/CDlgModel.h"
 #include "app/CK410SDriverApp.h"
+#include "app/CMouseDlg.h"
+#include "app/FirstStart.h"
+#include "app/HoverHints.h"
+#include "app/WindowMessages.h"
+#include "buttons/CDlgMainSet.h"
+#include "buttons/FunctionCatalogue.h"
+#include "config/Language.h"
+#include "config/UiText.h"
+#include "controls/CDlgProgress.h"
+#include "controls/CGDIBitmapBtn.h"
+#include "controls/CIrrButton.h"
+#include "controls/CMenuEx.h"
+#include "controls/CXPMenu.h"
+#include "device/EmulatedDeviceMonitor.h"
+#include "device/EmulatedPresenceControl.h"
+#include "lighting/CDlgLEDSet.h"
+#include "macro/CDlgMacro.h"
+#include "macro/CListBoxEx.h"
 #include "platform/PostMessage.h"
+#include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/TextUtil.h"
+#include "platform/UdevDeviceMonitor.h"
+#include "stats/CDlgSts.h"
+#include "support/CDlgSupport.h"
 
 namespace orbeko {
 
+// The numbers other parts of the program define for themselves must be the ones named here.
+static_assert(msg::kApplySucceeded == kMsgApplySucceeded && msg::kApplyFailed == kMsgApplyFailed);
+static_assert(msg::kApplyProgress == kMsgApplyProgress && msg::kApplyProgress == CDlgProgress::kProgressMessage);
+static_assert(msg::kRecordedInput == kMsgRecordedInput && msg::kButtonActivity == kMsgButtonActivity);
+static_assert(msg::kListSelChange == CListBoxEx::kMsgListSelChange);
+static_assert(msg::kListEditCommitted == CListBoxEx::kMsgListEditCommitted);
+static_assert(msg::kSetLanguage == CMenuExA::kLanguageMessage);
+static_assert(msg::kTrayEvent == SingleInstance::kTrayMessage);
+
+namespace {
+
+namespace mw = skin::mainwnd;
+
+// Tray icon events (the mouse messages the notification icon reports).
+constexpr qintptr kTrayDoubleClick = 0x203;
+constexpr qintptr kTrayRightUp = 0x205;
+// Icons of the tray menu items.
+constexpr int kIconConfig = 1012;
+constexpr int kIconExit = 1011;
+// Hover hint numbers of the polygon buttons: tabs 1..5, profiles 6..10, apply 11.
+constexpr int kFirstTabHint = 1;
+constexpr int kFirstProfileHint = 6;
+constexpr int kApplyHint = 11;
+constexpr int kAllGamesGroup = 22;
+constexpr int kFirstStartChinese = 1;
+constexpr int kFirstStartEnglish = 2;
+
+const char* const kTabTips[] = {"str_main", "str_led_title", "str_macro_manager", "str_sts", "str_about"};
+const char* const kProfileTips[] = {"str_profile1", "str_profile2", "str_profile3", "str_profile4", "str_profile5"};
+
+QString Qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// The button index a hook code belongs to; -1 for any other code (keys included).
+int ButtonOfCode(std::uint32_t code) {
+  for (int i = 0; i <= 6; ++i) {
+    if (InterceptedMouseEvent(i) == code) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialog(parent), app_(app) {
   setWindowTitle(QString::fromLatin1(kTitle));
-  setFixedSize(959, 639);
-  setStyleSheet(
-      QStringLiteral("QDialog { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0f1013, "
-                     "stop:1 #181b20); } QLabel { color: #bdbdc8; font-size: 14px; }"));
-  auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QString::fromLatin1(kTitle), this);
-  title->setStyleSheet(QStringLiteral("color: #40c4dd; font-size: 22px; font-weight: bold;"));
-  title->setAlignment(Qt::AlignCenter);
-  auto* details = new QLabel(this);
-  details->setAlignment(Qt::AlignCenter);
-  details->setText(tr("Device model: %1\nData folder: %2\nProgram folder: %3%4")
-                       .arg(QString::fromStdString(app_.deviceModel), QString::fromStdString(app_.paths.dataFolder),
-                            QString::fromStdString(app_.paths.programFolder),
-                            app_.options().emulate ? tr("\nEmulated mouse") : QString()));
-  layout->addStretch();
-  layout->addWidget(title);
-  layout->addWidget(details);
-  layout->addStretch();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+  setWindowIcon(LoadIconResource(mw::kAppIcon));
+  setFixedSize(ToQSize(mw::kSize));
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+
+  firstStart_ = IsFirstStart(app_.paths);
+  link_ = CreateHidBackend(HidBackendOptions::FromEnvironment(app_.options().emulate, app_.options().traceHid));
+  device_ = std::make_unique<CUSBDriver>(*link_.backend);
+  profiles_ = std::make_unique<ProfileState>(app_.paths.dataFolder, app_.notifier());
+  macros_ = std::make_unique<MacroLibrary>(app_.paths.dataFolder, app_.notifier());
+  // The emulated mouse is not the user's: the desktop's pointer settings stay as they are.
+  if (app_.options().emulate) {
+    pointer_ = std::make_unique<RecordingPointerSettings>();
+  } else {
+    pointer_ = std::make_unique<X11PointerSettings>();
+  }
+  sequence_ = std::make_unique<ApplySequence>(*device_, *macros_, *pointer_, DefaultSleeper());
+  progress_ = std::make_unique<CDlgProgress>(DefaultSleeper(), this);
+  progressSink_ = std::make_unique<QtMessageSink>(progress_.get());
+
+  qApp->installEventFilter(this);
+  // The desktop session ends: keep what the statistics page counted.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveSession(); });
+  // So does a plain kill or Ctrl+C in the terminal: the closing order runs.
+  termination_ = std::make_unique<TerminationSignals>(watcher_, [this](int) { PostClose(); });
+}
+
+CK410SDriverDlg::~CK410SDriverDlg() {
+  qApp->removeEventFilter(this);
+  CloseWindow();
+  app_.hooks().ForgetWindow(&sink_);
+}
+
+bool CK410SDriverDlg::Initialize() {
+  // The skin's language decides the face; the saved language follows once messages flow.
+  const int flag = InitLanguageFromSkin(app_.paths);
+  if (firstStart_) {
+    // The skin's own language until the user picks another (index 1 Simplified Chinese, 2 English).
+    SeedDataFolder(app_.paths, chineseSkin.load() == 1 ? kFirstStartChinese : kFirstStartEnglish);
+  }
+
+  if (!CDlgModel::IsKnownModel(app_.deviceModel)) {
+    CDlgModel chooser(app_.paths, app_.deviceModel, &app_.menuEx);
+    if (chooser.DoModal() != QDialog::Accepted) {
+      finished_ = true;
+      Q_EMIT closed();
+      return false;
+    }
+  }
+  app_.paths.SetSkinsFolder(app_.deviceModel);
+  device_->SetDeviceModel(app_.deviceModel);
+  macros_->LoadMacroLibrary();
+
+  BuildFace();
+  flag_ = new QLabel(this);
+  flag_->setPixmap(LoadBitmapResource(flag));
+  flag_->setGeometry(ToQRect(mw::kLanguageFlag));
+  BuildPages();
+  SwitchPage(1);
+  AddTrayIcon();
+
+  profiles_->onProfileButtonsChanged = [this](unsigned mask) {
+    for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(mask & (1u << i));
+  };
+  profiles_->onProfileChanged = [this] {
+    mainSet_->RefreshFromProfile();
+    led_->RefreshFromProfile();
+  };
+  profiles_->LoadProfileStore();
+  StartMonitor();
+  macro_->LoadGroupList(kAllGamesGroup);
+
+  PostMessage(this, msg::kSetLanguage, kLanguageAtStart, ReadSavedLanguage(app_.paths, app_.notifier()));
+  return StartDevice();
+}
+
+void CK410SDriverDlg::BuildFace() {
+  face_ = SkinTriple::FromResources(chineseUi.load() == 1 ? mw::kChineseFace : mw::kEnglishFace);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+  auto rectButton = [this](const skin::Rect& rect) {
+    auto* button = new CGDIBitmapBtn(this);
+    button->SetSkin(ToQRect(rect), face_);
+    return button;
+  };
+  minimizeButton_ = rectButton(mw::kMinimize);
+  closeButton_ = rectButton(mw::kClose);
+  languageButton_ = rectButton(mw::kLanguageButton);
+  connect(minimizeButton_, &QAbstractButton::clicked, this, [this] {
+    showMinimized();
+    app_.hooks().SetRecording(0, 0);
+  });
+  connect(closeButton_, &QAbstractButton::clicked, this, &CK410SDriverDlg::HideToTray);
+  connect(languageButton_, &QAbstractButton::clicked, this, &CK410SDriverDlg::OnLanguageClicked);
+
+  const skin::ResourceTriple ids = chineseUi.load() == 1 ? mw::kChineseFace : mw::kEnglishFace;
+  auto polygonButton = [this, &ids](const skin::Quad& quad, bool checkStyle) {
+    auto* button = new CIrrButton;
+    button->SetPictureResources(ids.normal, ids.down, ids.over, ids.normal);
+    button->CreateInRegion(QString(), ToQPolygon(quad), this);
+    button->SetCheckStyle(checkStyle);
+    button->installEventFilter(this);
+    return button;
+  };
+  for (int i = 0; i < kPageCount; ++i) {
+    tabs_[static_cast<std::size_t>(i)] = polygonButton(mw::kTabs[static_cast<std::size_t>(i)], true);
+    connect(tabs_[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this, [this, i] { SwitchPage(i + 1); });
+  }
+  for (int i = 0; i < 5; ++i) {
+    profileButtons_[static_cast<std::size_t>(i)] = polygonButton(mw::kProfiles[static_cast<std::size_t>(i)], true);
+    connect(profileButtons_[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this,
+            [this, i] { OnProfileClicked(i); });
+  }
+  applyButton_ = polygonButton(mw::kApply, false);
+  connect(applyButton_, &QAbstractButton::clicked, this, &CK410SDriverDlg::OnApplyClicked);
+  SetTooltips();
+}
+
+void CK410SDriverDlg::SetTooltips() {
+  for (int i = 0; i < kPageCount; ++i) tabs_[static_cast<std::size_t>(i)]->setToolTip(Qs(UiTextOf(kTabTips[i])));
+  for (int i = 0; i < 5; ++i) {
+    profileButtons_[static_cast<std::size_t>(i)]->setToolTip(Qs(UiTextOf(kProfileTips[i])));
+  }
+  applyButton_->setToolTip(Qs(UiTextOf("str_ok")));
+}
+
+void CK410SDriverDlg::BuildPages() {
+  const QRect pageArea = ToQRect(mw::kPageArea);
+  mainSet_ = new CDlgMainSet(this);
+  mouse_ = new CMouseDlg(app_.deviceModel, this);
+  led_ = new CDlgLEDSet(this);
+  macro_ = new CDlgMacro(this);
+  sts_ = new CDlgSts(this);
+  support_ = new CDlgSupport(this);
+  for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
+    page->setGeometry(pageArea);
+    page->hide();
+  }
+  mouse_->setGeometry(ToQRect(mw::kMousePage));
+  mainSet_->show();
+  mouse_->show();
+  mouse_->raise();
+}
+
+void CK410SDriverDlg::SwitchPage(int n) {
+  if (n < 1 || n > kPageCount) return;
+  if (n != 3) {
+    if (app_.menuEx.destroy) app_.menuEx.destroy();
+    if (macro_->recording()) macro_->ToggleRecording();
+  }
+  for (int i = 0; i < kPageCount; ++i) tabs_[static_cast<std::size_t>(i)]->SetSelected(i + 1 == n);
+  mainSet_->setVisible(n == 1);
+  mouse_->setVisible(n == 1);
+  led_->setVisible(n == 2);
+  macro_->setVisible(n == 3);
+  sts_->setVisible(n == 4);
+  support_->setVisible(n == 5);
+  const bool editable = n <= 3;
+  for (CIrrButton* button : profileButtons_) button->setEnabled(editable);
+  applyButton_->setEnabled(editable);
+  if (n == 1) mainSet_->RefreshFromProfile();
+  if (n == 2) led_->RefreshFromProfile();
+}
+
+void CK410SDriverDlg::AddTrayIcon() {
+  // Without a notification area the close button minimises instead of hiding, so the program never
+  // runs on with no way back to it.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  tray_ = new QSystemTrayIcon(LoadIconResource(mw::kAppIcon), this);
+  tray_->setToolTip(QString::fromLatin1(kTitle));
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) PostMessage(this, msg::kTrayEvent, 0, kTrayDoubleClick);
+    if (reason == QSystemTrayIcon::Context) PostMessage(this, msg::kTrayEvent, 0, kTrayRightUp);
+  });
+  tray_->show();
+  tray_->showMessage(QStringLiteral("Running"), QString::fromLatin1(kTitle), QSystemTrayIcon::Information, 5000);
+}
+
+void CK410SDriverDlg::StartMonitor() {
+  if (link_.emulatedMouse) {
+    monitor_ = std::make_unique<EmulatedDeviceMonitor>(*link_.emulatedMouse);
+    presence_ = std::make_unique<EmulatedPresenceControl>(watcher_, *link_.emulatedMouse);
+  } else {
+    monitor_ = std::make_unique<UdevDeviceMonitor>();
+  }
+  // Each of the mouse's interfaces comes and goes on its own: the handlers act once per plug.
+  monitor_->Start(watcher_, [this](bool arrived, const std::string&) {
+    if (arrived) {
+      OnDeviceArrival();
+    } else {
+      OnDeviceRemoval();
+    }
+  });
+}
+
+bool CK410SDriverDlg::StartDevice() {
+  if (!device_->CreateLinkWindow()) {
+    show();
+    return true;
+  }
+  if (firmwareHandOff && firmwareHandOff()) {
+    CloseWindow();
+    return false;
+  }
+  for (int attempt = 0; attempt < kStartOpenAttempts && !opened_; ++attempt) {
+    opened_ = device_->OpenDevice() == 1;
+    if (!opened_) DefaultSleeper().Sleep(kStartOpenRetryMs);
+  }
+  mainSet_->RefreshFromProfile();
+  led_->RefreshFromProfile();
+  if (!opened_) {
+    ShowNotFound();
+    CloseWindow();
+    return false;
+  }
+  StartWorker();
+  ReadFirmwareVersion();
+  show();
+  raise();
+  activateWindow();
+  app_.hooks().InstallHooks(&sink_);
+  app_.hooks().SetReporting(1);
+  updaterTimer_ = new QTimer(this);
+  updaterTimer_->setSingleShot(true);
+  connect(updaterTimer_, &QTimer::timeout, this, &CK410SDriverDlg::StartUpdater);
+  updaterTimer_->start(kUpdaterDelayMs);
+  InstallIntercepts();
+  return true;
+}
+
+void CK410SDriverDlg::StartWorker() {
+  worker_ =
+      std::make_unique<ApplyWorker>(*sequence_, profiles_->current(), profiles_->buttonMacroTable(), *app_.applyEvent,
+                                    ApplyWorker::Target{progressSink_.get(), &sink_}, &app_.hooks(), DefaultSleeper());
+  worker_->Start();
+}
+
+void CK410SDriverDlg::ReadFirmwareVersion() {
+  int version = 0;
+  const bool known = device_->GetFirmwareVersion(&version) == 1 && version != 0;
+  support_->SetFirmwareVersionText(known ? QString::number(version) : QString());
+}
+
+void CK410SDriverDlg::InstallIntercepts() {
+  const ProfileConfig& profile = profiles_->current();
+  for (int i = 0; i <= 6; ++i) {
+    if (profile.buttons[i].functionCode == kFunctionAdvanced) app_.hooks().SetIntercept(InterceptedMouseEvent(i), 0);
+  }
+}
+
+int CK410SDriverDlg::idle() const {
+  return worker_ ? worker_->idle.load() : 1;
 }
 
 bool CK410SDriverDlg::event(QEvent* event) {
-  if (const PostedMessage* m = AsPostedMessage(event)) {
-    if (m->message() == SingleInstance::kTrayMessage) OnTrayMessage(m->lParam());
-    return true;
+  const PostedMessage* m = AsPostedMessage(event);
+  if (!m) return QDialog::event(event);
+  switch (m->message()) {
+    case msg::kSetLanguage:
+      OnSetLanguage(m->wParam(), m->lParam());
+      break;
+    case msg::kTrayEvent:
+      OnTrayEvent(m->lParam());
+      break;
+    case msg::kApplySucceeded:
+      OnApplySucceeded();
+      break;
+    case msg::kApplyFailed:
+      OnApplyFailed(static_cast<int>(m->lParam()));
+      break;
+    case msg::kArrivalOpened:
+      OnArrivalOpened(m->lParam() != 0);
+      break;
+    case msg::kButtonActivity:
+      OnButtonActivity(static_cast<std::uint32_t>(m->wParam()), m->lParam());
+      break;
+    case msg::kShowHint:
+      ShowHint(static_cast<int>(m->lParam()));
+      break;
+    case msg::kRestoreDefaults:
+      OnRestoreDefaults();
+      break;
+    default:
+      break;
   }
-  return QDialog::event(event);
+  return true;
 }
 
-void CK410SDriverDlg::OnTrayMessage(qintptr code) {
-  if (code != SingleInstance::kTrayDoubleClick) return;
+void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
+  if (lParam == 0) {
+    // The popup tells it is closing.
+    languagePopup_ = nullptr;
+    return;
+  }
+  if (const int flag = SwitchLanguage(static_cast<int>(lParam), app_.paths, app_.deviceModel, app_.notifier())) {
+    if (flag_) flag_->setPixmap(LoadBitmapResource(flag));
+  }
+  languagePopup_ = nullptr;
+  SetTooltips();
+  update();
+}
+
+void CK410SDriverDlg::OnLanguageClicked() {
+  const QRect button(mapToGlobal(ToQRect(mw::kLanguageButton).topLeft()), ToQRect(mw::kLanguageButton).size());
+  languagePopup_ = CMenuExA::Open(this, button);
+}
+
+void CK410SDriverDlg::OnTrayEvent(qintptr code) {
+  if (code == kTrayDoubleClick) {
+    ShowFromTray();
+  } else if (code == kTrayRightUp) {
+    CXPMenu menu;
+    menu.AppendItem(kCommandConfig, QStringLiteral("Config"), kIconConfig, kIconConfig);
+    menu.AppendItem(kCommandExit, QStringLiteral("Exit"), kIconExit, kIconExit);
+    activateWindow();
+    const int command = menu.Track(QCursor::pos());
+    if (command == kCommandConfig) ShowFromTray();
+    if (command == kCommandExit) PostClose();
+  }
+}
+
+void CK410SDriverDlg::ShowFromTray() {
+  if (mainSet_) mainSet_->RefreshFromProfile();
+  if (led_) led_->RefreshFromProfile();
   showNormal();
   raise();
   activateWindow();
+}
+
+void CK410SDriverDlg::HideToTray() {
+  if (app_.menuEx.destroy) app_.menuEx.destroy();
+  if (tray_) {
+    hide();
+  } else {
+    showMinimized();
+  }
+  app_.hooks().SetRecording(0, 0);
+}
+
+void CK410SDriverDlg::OnProfileClicked(int index) {
+  for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == index);
+  profiles_->SwitchProfile(index);
+}
+
+void CK410SDriverDlg::OnApplyClicked() {
+  macro_->NormalizeRepeatCount();
+  if (profiles_->current().wheelScrollLines != -1) mainSet_->NormalizeScrollLines();
+  RunApply();
+}
+
+void CK410SDriverDlg::RunApply() {
+  // A request while a write runs is dropped.
+  if (idle() != 1 || !worker_) return;
+  app_.applyEvent->Set();
+  progress_->RunModal();
+}
+
+void CK410SDriverDlg::OnRestoreDefaults() {
+  profiles_->RestoreDefaults();
+  mainSet_->RefreshFromProfile();
+  led_->RefreshFromProfile();
+  RunApply();
+}
+
+void CK410SDriverDlg::OnApplySucceeded() {
+  profiles_->SaveAfterWrite();
+  app_.hooks().RemoveHooks();
+  app_.hooks().InstallHooks(&sink_);
+  app_.hooks().SetReporting(1);
+  if (worker_) worker_->idle = 1;
+}
+
+void CK410SDriverDlg::OnApplyFailed(int code) {
+  // The progress window got no 100 and would stay open.
+  progress_->CloseAfterFailure();
+  app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
+  if (worker_) worker_->idle = 1;
+  applyButton_->SetSelected(false);
+}
+
+void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
+  PostMessage(sts_, msg::kStatsMouseEvent, code, data);
+  const int index = ButtonOfCode(code);
+  if (index < 0) return;
+  const ButtonAssignment& button = profiles_->current().buttons[index];
+  if (button.functionCode != kFunctionAdvanced) return;
+  const std::string path = TargetPathOf(button);
+  if (path.empty()) return;
+  int ok = 1;
+  switch (button.actionKind) {
+    case kActionPlaySound:
+      ok = shell_.PlaySound(path);
+      break;
+    case kActionRunProgram:
+      ok = shell_.Run(path, {});
+      break;
+    // A path with spaces stays one argument: no quoting is needed without a shell.
+    case kActionOpenFile:
+    case kActionOpenFolder:
+      ok = shell_.Open(path);
+      break;
+    default:
+      break;
+  }
+  if (!ok) std::fprintf(stderr, "orbeko-driver: %s\n", shell_.lastError().c_str());
+}
+
+void CK410SDriverDlg::OnDeviceArrival() {
+  if (closing_ || opened_ || arrivalOpener_.joinable()) return;
+  // Opening may take several tries: off the user-interface thread, with a bound.
+  arrivalOpener_ = std::thread([this] {
+    bool opened = false;
+    for (int attempt = 0; attempt < kArrivalOpenAttempts && !opened && !closing_; ++attempt) {
+      if (attempt > 0) DefaultSleeper().Sleep(kArrivalOpenRetryMs);
+      opened = device_->OpenDevice() == 1;
+    }
+    PostMessage(this, msg::kArrivalOpened, 0, opened ? 1 : 0);
+  });
+}
+
+void CK410SDriverDlg::OnArrivalOpened(bool opened) {
+  if (arrivalOpener_.joinable()) arrivalOpener_.join();
+  if (closing_) return;
+  if (!opened) {
+    ShowNotFound();
+    PostClose();
+    return;
+  }
+  opened_ = true;
+  ReadFirmwareVersion();
+  app_.hooks().InstallHooks(&sink_);
+  if (idle() == 0) {
+    if (worker_) worker_->idle = 1;
+    applyButton_->SetSelected(false);
+    return;
+  }
+  app_.notifier().ShowCountdownNotice(
+      FormatText(BuiltInText("The %s gaming mouse is found.", "发现%s游戏鼠标."), {app_.deviceModel}));
+}
+
+void CK410SDriverDlg::OnDeviceRemoval() {
+  if (closing_ || !opened_) return;
+  opened_ = false;
+  device_->CloseDevice();
+  app_.hooks().RemoveHooks();
+  // A running apply fails on its next command and reports that itself.
+  if (idle() == 0) return;
+  ShowNotFound();
+  PostClose();
+}
+
+void CK410SDriverDlg::ShowNotFound() {
+  std::string text =
+      FormatText(BuiltInText("The %s gaming mouse cannot be found.", "没有找到%s游戏鼠标."), {app_.deviceModel});
+  if (device_->accessDenied()) {
+    text += "\n" + std::string(BuiltInText("Access to it is missing: install the udev rule 70-orbeko-mouse.rules "
+                                           "(see the README).",
+                                           "缺少访问权限：请安装 udev 规则 70-orbeko-mouse.rules（见 README）。"));
+  }
+  std::fprintf(stderr, "orbeko-driver: %s%s%s\n", text.c_str(), device_->lastError().empty() ? "" : " ",
+               device_->lastError().c_str());
+  app_.notifier().ShowCountdownNotice(text);
+}
+
+void CK410SDriverDlg::ShowHint(int hint) {
+  statusText_ = Qs(HoverHintText(hint, profiles_->current()));
+  update(ToQRect(mw::kStatusLine));
+}
+
+std::vector<int> CK410SDriverDlg::HintsAt(const QPoint& point) const {
+  std::vector<int> hints;
+  auto test = [&](const CIrrButton* button, int hint) {
+    if (button && button->geometry().adjusted(-1, -1, 1, 1).contains(point)) hints.push_back(hint);
+  };
+  for (int i = 0; i < kPageCount; ++i) test(tabs_[static_cast<std::size_t>(i)], kFirstTabHint + i);
+  for (int i = 0; i < 5; ++i) test(profileButtons_[static_cast<std::size_t>(i)], kFirstProfileHint + i);
+  test(applyButton_, kApplyHint);
+  return hints;
+}
+
+void CK410SDriverDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (!statusText_.isEmpty()) {
+    statusText_.clear();
+    update(ToQRect(mw::kStatusLine));
+  }
+  for (int hint : HintsAt(event->position().toPoint())) PostMessage(this, msg::kShowHint, 0, hint);
+  QDialog::mouseMoveEvent(event);
+}
+
+void CK410SDriverDlg::mousePressEvent(QMouseEvent* event) {
+  // Dragging the face moves the window through the window system, which also works on Wayland.
+  if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+  QDialog::mousePressEvent(event);
+}
+
+void CK410SDriverDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, face_.normal);
+  const QRect status = ToQRect(mw::kStatusLine);
+  if (!statusText_.isEmpty()) {
+    painter.setFont(SkinFont(14, 300));
+    painter.setPen(QColor(190, 190, 190));
+    const QFontMetrics metrics(painter.font());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    const bool fits = metrics.boundingRect(status, flags, statusText_).height() <= status.height();
+    if (fits) {
+      painter.drawText(status, flags, statusText_);
+    } else {
+      painter.drawText(status, Qt::AlignLeft | Qt::AlignVCenter,
+                       metrics.elidedText(statusText_, Qt::ElideRight, status.width()));
+    }
+  }
+  const QRect model = ToQRect(mw::kModelName);
+  painter.setFont(SkinFont(16, 800));
+  painter.setPen(QColor(64, 196, 221));
+  painter.drawText(model, Qt::AlignCenter,
+                   QFontMetrics(painter.font()).elidedText(Qs(app_.deviceModel), Qt::ElideRight, model.width()));
+}
+
+bool CK410SDriverDlg::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseMove && watched->parent() == this && qobject_cast<CIrrButton*>(watched)) {
+    // Hover help also while the cursor is on a tab, profile or apply button.
+    auto* move = static_cast<QMouseEvent*>(event);
+    QMouseEvent mapped(QEvent::MouseMove, static_cast<QWidget*>(watched)->mapToParent(move->position()),
+                       move->globalPosition(), Qt::NoButton, move->buttons(), move->modifiers());
+    mouseMoveEvent(&mapped);
+    return false;
+  }
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (CPage::IsSwallowedKey(key->key())) return true;
+  if (type == QEvent::KeyPress && key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
+    HideToTray();
+    return true;
+  }
+  return false;
+}
+
+void CK410SDriverDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter and Escape never end the dialog.
+  if (CPage::IsSwallowedKey(event->key())) return event->accept();
+  QDialog::keyPressEvent(event);
+}
+
+void CK410SDriverDlg::reject() {}
+
+void CK410SDriverDlg::closeEvent(QCloseEvent* event) {
+  if (closing_) return event->accept();
+  // The window system's close (Alt+F4 through the window manager) hides like the close button.
+  event->ignore();
+  HideToTray();
+}
+
+void CK410SDriverDlg::StartUpdater() {
+  const std::string updater = app_.paths.programFolder + "/orbeko_update/OrbekoUpdate";
+  if (!QFileInfo::exists(Qs(updater))) return;
+  if (!shell_.Run(updater, {})) std::fprintf(stderr, "orbeko-driver: %s\n", shell_.lastError().c_str());
+}
+
+void CK410SDriverDlg::SaveSession() {
+  if (sts_) sts_->SaveStatistics();
+}
+
+void CK410SDriverDlg::PostClose() {
+  QMetaObject::invokeMethod(this, &CK410SDriverDlg::CloseWindow, Qt::QueuedConnection);
+}
+
+void CK410SDriverDlg::CloseWindow() {
+  if (closing_) return;
+  closing_ = true;
+  if (updaterTimer_) updaterTimer_->stop();
+  delete tray_;
+  tray_ = nullptr;
+  if (languagePopup_) languagePopup_->close();
+  // Pages in their order; the statistics page saves its counters as it goes.
+  SaveSession();
+  auto destroy = [](auto*& page) {
+    delete page;
+    page = nullptr;
+  };
+  destroy(mainSet_);
+  destroy(mouse_);
+  destroy(led_);
+  destroy(macro_);
+  destroy(sts_);
+  destroy(support_);
+  if (monitor_) monitor_->Stop();
+  presence_.reset();
+  termination_.reset();
+  app_.hooks().RemoveHooks();
+  app_.hooks().ForgetWindow(&sink_);
+  device_->Shutdown();
+  if (worker_) worker_->Stop();
+  if (app_.updateEvent) app_.updateEvent->Set();
+  if (arrivalOpener_.joinable()) arrivalOpener_.join();
+  DefaultSleeper().Sleep(kCloseWaitMs);
+  finished_ = true;
+  hide();
+  Q_EMIT closed();
 }
 
 }  // namespace orbeko

@@ -1,28 +1,192 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/ApplySequence.h"
+#include "config/ProfileState.h"
+#include "controls/SkinResources.h"
+#include "device/CUSBDriver.h"
+#include "device/HidBackendFactory.h"
+#include "macro/MacroLibrary.h"
+#include "platform/QtFdWatcher.h"
+#include "platform/QtMessageSink.h"
+#include "platform/Shell.h"
+
+class QLabel;
+class QSystemTrayIcon;
+class QTimer;
 
 namespace orbeko {
 
 class CK410SDriverApp;
+class CDlgLEDSet;
+class CDlgMacro;
+class CDlgMainSet;
+class CDlgModel;
+class CDlgProgress;
+class CDlgSts;
+class CDlgSupport;
+class CGDIBitmapBtn;
+class CIrrButton;
+class CMenuExA;
+class CMouseDlg;
+class DeviceMonitor;
+class EmulatedPresenceControl;
+class TerminationSignals;
 
-// The main window. For now a plain window with the program's title that comes to the front when the
-// tray code arrives (a second start of the program); the skinned window replaces its face.
+// The program's one top-level window: the skinned face with its tabs, profile and apply buttons, the six
+// pages, the tray icon, and the mouse as the window sees it (start-up, arrival and removal, apply,
+// the PC-side functions of intercepted buttons). Closing it ends the program.
 class CK410SDriverDlg final : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr const char* kTitle = "Orbeko K-Gaming Mouse Driver";
+  static constexpr int kPageCount = 5;
+  // Pauses and bounds of opening the mouse.
+  static constexpr int kStartOpenAttempts = 10;
+  static constexpr int kStartOpenRetryMs = 500;
+  static constexpr int kArrivalOpenAttempts = 4;
+  static constexpr int kArrivalOpenRetryMs = 2500;
+  static constexpr int kUpdaterDelayMs = 3000;
+  static constexpr int kCloseWaitMs = 500;
+  // Tray menu commands.
+  static constexpr int kCommandConfig = 0x6000;
+  static constexpr int kCommandExit = 0x6001;
 
   explicit CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent = nullptr);
+  ~CK410SDriverDlg() override;
+
+  // The whole initialisation, up to opening the mouse. false when the program must end now (the model
+  // chooser was closed, the mouse was not found, the firmware tool took over); the window is then
+  // already closed.
+  bool Initialize();
+  // Done with the closing order: the program may end.
+  bool finished() const { return finished_; }
+
+  // Tab n = 1..5: shows its pages, enables or disables the profile and apply buttons.
+  void SwitchPage(int n);
+
+  // The start-up hand-off to the firmware tool, filled by the firmware work; true when it took over.
+  std::function<bool()> firmwareHandOff;
+
+  // For tests and for the pages.
+  ProfileState& profiles() { return *profiles_; }
+  MacroLibrary& macros() { return *macros_; }
+  CUSBDriver& device() { return *device_; }
+  const QString& statusText() const { return statusText_; }
+  int idle() const;
+  CIrrButton* tabButton(int index) const { return tabs_[static_cast<std::size_t>(index)]; }
+  CIrrButton* profileButton(int index) const { return profileButtons_[static_cast<std::size_t>(index)]; }
+  CIrrButton* applyButton() const { return applyButton_; }
+  CGDIBitmapBtn* closeButton() const { return closeButton_; }
+  CGDIBitmapBtn* minimizeButton() const { return minimizeButton_; }
+  CGDIBitmapBtn* languageButton() const { return languageButton_; }
+  CDlgMainSet* mainSetPage() const { return mainSet_; }
+  CMouseDlg* mousePage() const { return mouse_; }
+  CDlgLEDSet* ledPage() const { return led_; }
+  CDlgMacro* macroPage() const { return macro_; }
+  CDlgSts* statsPage() const { return sts_; }
+  CDlgSupport* supportPage() const { return support_; }
+  // The hint numbers of the polygon buttons whose rectangle (grown by one pixel) holds `point`.
+  std::vector<int> HintsAt(const QPoint& point) const;
+
+ Q_SIGNALS:
+  void closed();
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ public Q_SLOTS:
+  void reject() override;  // Escape and the dialog's own close never end the program
 
  private:
-  void OnTrayMessage(qintptr code);
+  void BuildFace();
+  void BuildPages();
+  void AddTrayIcon();
+  bool StartDevice();
+  void StartWorker();
+  void ReadFirmwareVersion();
+  void InstallIntercepts();
+  void StartMonitor();
+
+  void OnSetLanguage(quintptr wParam, qintptr lParam);
+  void OnTrayEvent(qintptr code);
+  void OnApplySucceeded();
+  void OnApplyFailed(int code);
+  void OnButtonActivity(std::uint32_t code, qintptr data);
+  void OnDeviceArrival();
+  void OnArrivalOpened(bool opened);
+  void OnDeviceRemoval();
+  void ShowHint(int hint);
+  void OnApplyClicked();
+  void OnRestoreDefaults();
+  void RunApply();
+  void OnProfileClicked(int index);
+  void OnLanguageClicked();
+  void HideToTray();
+  void ShowFromTray();
+  void StartUpdater();
+  void SetTooltips();
+  // The not-found notice, with the reason when the node is there but cannot be opened.
+  void ShowNotFound();
+  void PostClose();
+  void CloseWindow();
+  void SaveSession();
 
   CK410SDriverApp& app_;
+  QtMessageSink sink_{this};
+  QtFdWatcher watcher_;
+  Shell shell_;
+  SkinTriple face_;
+  CGDIBitmapBtn* minimizeButton_ = nullptr;
+  CGDIBitmapBtn* closeButton_ = nullptr;
+  CGDIBitmapBtn* languageButton_ = nullptr;
+  QLabel* flag_ = nullptr;
+  std::array<CIrrButton*, kPageCount> tabs_{};
+  std::array<CIrrButton*, 5> profileButtons_{};
+  CIrrButton* applyButton_ = nullptr;
+  CDlgMainSet* mainSet_ = nullptr;
+  CMouseDlg* mouse_ = nullptr;
+  CDlgLEDSet* led_ = nullptr;
+  CDlgMacro* macro_ = nullptr;
+  CDlgSts* sts_ = nullptr;
+  CDlgSupport* support_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QPointer<CMenuExA> languagePopup_;
+  QTimer* updaterTimer_ = nullptr;
+  QString statusText_;
+
+  HidBackendSet link_;
+  std::unique_ptr<CUSBDriver> device_;
+  std::unique_ptr<ProfileState> profiles_;
+  std::unique_ptr<MacroLibrary> macros_;
+  std::unique_ptr<PointerSettings> pointer_;
+  std::unique_ptr<ApplySequence> sequence_;
+  std::unique_ptr<CDlgProgress> progress_;
+  std::unique_ptr<QtMessageSink> progressSink_;
+  std::unique_ptr<ApplyWorker> worker_;
+  std::unique_ptr<DeviceMonitor> monitor_;
+  std::unique_ptr<EmulatedPresenceControl> presence_;
+  std::unique_ptr<TerminationSignals> termination_;
+  std::thread arrivalOpener_;
+  bool opened_ = false;
+  bool firstStart_ = false;           // no data folder when the window was made
+  std::atomic<bool> closing_{false};  // read by the arrival opener
+  bool finished_ = false;
 };
 
 }  // namespace orbeko

@@ -15,6 +15,31 @@ int NotFound(CtlContext& context) {
   return kExitFailure;
 }
 
+// The notice, and when the mouse is there but its node would not open, why (unless the table said it
+// already) and what to do about missing access.
+int NotOpened(CtlContext& context, const CUSBDriver& driver, bool sayReason) {
+  NotFound(context);
+  const LinkFailure failure = driver.lastFailure();
+  if (sayReason && (failure == LinkFailure::kAccessDenied || failure == LinkFailure::kOpenFailed)) {
+    std::fprintf(stderr, "%s\n", driver.lastError().c_str());
+  }
+  if (failure == LinkFailure::kAccessDenied) std::fprintf(stderr, "%s\n", MouseAccessMissingText().c_str());
+  return kExitFailure;
+}
+
+// Why `path` cannot be opened both ways, as the backend says it; "" when it opens now.
+std::string OpenFailure(HidBackend& backend, const std::string& path) {
+  for (const HidAccess access : {HidAccess::kRead, HidAccess::kWrite}) {
+    const int handle = backend.Open(path, access);
+    if (handle == HidBackend::kInvalidHandle) {
+      const std::string reason = backend.lastError();
+      return reason.empty() ? "cannot be opened for reading and writing" : reason;
+    }
+    backend.Close(handle);
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunList(CtlContext& context, const std::vector<std::string>& args) {
@@ -54,18 +79,20 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
         note = "opened";
         beforeOpened = false;
       } else if (beforeOpened) {
-        note = "cannot be opened for reading and writing";
+        note = OpenFailure(*link.set.backend, info.path);
+        // It opens now: it was gone or busy a moment ago.
+        if (note.empty()) note = "cannot be opened for reading and writing";
       }
     }
     std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
   }
-  return opened ? kExitOk : NotFound(context);
+  return opened ? kExitOk : NotOpened(context, link.driver, false);
 }
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
   CtlLink link(context);
-  if (!link.driver.OpenDevice()) return NotFound(context);
+  if (!link.driver.OpenDevice()) return NotOpened(context, link.driver, true);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);
   std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());

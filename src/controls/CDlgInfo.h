@@ -52,7 +52,7 @@ class CDlgInfo : public QDialog {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
- public slots:
+ public Q_SLOTS:
   void reject() override;
 
  private:

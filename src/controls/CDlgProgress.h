@@ -42,7 +42,7 @@ class CDlgProgress : public QDialog {
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
- public slots:
+ public Q_SLOTS:
   void reject() override;
 
  private:

@@ -127,7 +127,7 @@ void CIrrButton::Press(QMouseEvent* event) {
   held_ = true;
   update();
   // Reported at once, on the way down.
-  emit clicked(false);
+  Q_EMIT clicked(false);
 }
 
 void CIrrButton::mousePressEvent(QMouseEvent* event) {

@@ -222,7 +222,7 @@ void CSkinScrollBar::Send(int code, int position) {
     default:
       return;
   }
-  emit scrolled(code, position);
+  Q_EMIT scrolled(code, position);
 }
 
 void CSkinScrollBar::mousePressEvent(QMouseEvent* event) {

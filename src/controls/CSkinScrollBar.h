@@ -78,7 +78,7 @@ class CSkinScrollBar : public QScrollBar {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
- signals:
+ Q_SIGNALS:
   // A scroll code sent to the scrolled window, with the thumb position for codes 4 and 5.
   void scrolled(int code, int position);
 

@@ -221,4 +221,98 @@ inline constexpr Triple kGroup{"Menu/MenuNorL.BMP", "Menu/MenuOverL.BMP", "Menu/
 inline constexpr Triple kSub{"Menu/MenuNorHaveSub.BMP", "Menu/MenuOverHaveSub.BMP", "Menu/MenuDownHaveSub.BMP"};
 }  // namespace menupics
 
+// The device model chooser: a small box in the message box's proportions, drawn in three states.
+namespace modeldlg {
+inline constexpr Size kSize{330, 170};
+inline constexpr Rect kClose{300, 0, 329, 29};
+inline constexpr Rect kModelButton{84, 86, 248, 105};
+inline constexpr Rect kOk{240, 127, 306, 159};
+// Texts the dialog paints over its picture (left-aligned, vertically centred).
+inline constexpr Rect kTitle{10, 9, 100, 23};
+inline constexpr Rect kPrompt{83, 63, 247, 73};
+inline constexpr Triple kPictures{"Model_Normal.bmp", "Model_Over.bmp", "Model_Down.bmp"};
+// Texts of the chooser and of its popup menu, 0x00BBGGRR.
+inline constexpr unsigned kTextColor = 0xA0A0A0;
+inline constexpr unsigned kHotTextColor = 0xFFFFFF;
+inline constexpr unsigned kMenuFrameColor = 0xB98C15;
+inline constexpr int kMenuItemHeight = 24;
+}  // namespace modeldlg
+
+// The mouse picture page beside the button settings: one top view per model with a hot spot on each of
+// the eight buttons, in button-index order.
+namespace mousepage {
+inline constexpr Size kSize{226, 456};
+// Under the model's skin folder.
+inline constexpr Triple kPictures{"Mouse_Normal.bmp", "Mouse_Over.bmp", "Mouse_Down.bmp"};
+inline constexpr int kButtonCount = 8;
+inline constexpr int kLeft = 0, kMiddle = 1, kRight = 2, kForward = 3, kBack = 4;
+inline constexpr int kWheelForward = 5, kWheelBackward = 6, kDpi = 7;
+using HotSpots = std::array<Rect, kButtonCount>;
+
+struct ModelHotSpots {
+  const char* model;
+  HotSpots spots;
+};
+
+// K48 and K49 are the same shell from above.
+inline constexpr HotSpots kK48K49{{{57, 141, 83, 167},
+                                   {97, 142, 123, 165},
+                                   {139, 144, 163, 169},
+                                   {24, 200, 49, 222},
+                                   {29, 240, 55, 266},
+                                   {95, 119, 124, 140},
+                                   {97, 170, 124, 193},
+                                   {99, 200, 124, 225}}};
+
+inline constexpr std::array<ModelHotSpots, 7> kModels{{
+    {"K41",
+     {{{67, 146, 93, 173},
+       {98, 155, 125, 175},
+       {134, 147, 159, 172},
+       {26, 211, 51, 234},
+       {31, 248, 56, 271},
+       {100, 130, 124, 154},
+       {100, 178, 125, 201},
+       {101, 201, 125, 226}}}},
+    {"K42",
+     {{{64, 136, 88, 162},
+       {97, 150, 120, 172},
+       {132, 139, 154, 162},
+       {21, 203, 46, 226},
+       {26, 243, 50, 267},
+       {99, 122, 122, 144},
+       {98, 175, 122, 199},
+       {99, 214, 123, 238}}}},
+    {"K45",
+     {{{56, 145, 82, 167},
+       {97, 144, 123, 169},
+       {138, 145, 164, 171},
+       {24, 214, 50, 237},
+       {29, 252, 55, 277},
+       {97, 119, 122, 143},
+       {98, 171, 122, 196},
+       {98, 204, 125, 229}}}},
+    {"K46",
+     {{{67, 145, 90, 169},
+       {99, 140, 124, 164},
+       {135, 146, 157, 170},
+       {24, 207, 48, 228},
+       {31, 244, 55, 268},
+       {98, 117, 123, 139},
+       {100, 169, 124, 190},
+       {97, 190, 125, 212}}}},
+    {"K48", kK48K49},
+    {"K49", kK48K49},
+    {"K410",
+     {{{72, 149, 98, 174},
+       {135, 141, 156, 161},
+       {163, 156, 188, 181},
+       {44, 202, 68, 227},
+       {53, 247, 77, 272},
+       {117, 120, 138, 140},
+       {123, 164, 148, 187},
+       {125, 192, 150, 215}}}},
+}};
+}  // namespace mousepage
+
 }  // namespace orbeko::skin

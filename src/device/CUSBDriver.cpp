@@ -1,6 +1,7 @@
 #include "device/CUSBDriver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "device/HidReportDescriptor.h"
@@ -24,6 +25,10 @@ constexpr std::uint8_t kCmdLedEffect = 0x0D;
 constexpr std::uint8_t kCmdDpiTable = 0x11;
 constexpr std::uint8_t kCmdButtonMap = 0x12;
 constexpr std::uint8_t kCmdMacro = 0x13;
+
+constexpr const char* kNotPresentText = "the mouse was not found (no HID interface with USB id 3a5c:7316)";
+constexpr const char* kNoChannelText = "the mouse was found, but none of its interfaces has the vendor channel";
+constexpr const char* kLinkClosedText = "the mouse is not open";
 
 constexpr std::uint8_t kBodyLightOn = 0xA0;
 constexpr std::uint8_t kBodyLightOff = 0xB0;
@@ -97,17 +102,36 @@ int CUSBDriver::OpenDevice() {
   CloseHandlesLocked();
   replyBuffer_.fill(0);
 
+  bool present = false;  // an interface with the mouse's ids
+  LinkFailure openFailure = LinkFailure::kNone;
+  std::string openError;
+  // A refusal for want of access decides the reason over any other: that is what the udev rule mends.
+  auto keepOpenFailure = [&](const std::string& path) {
+    const int error = backend_.lastErrorNumber();
+    const LinkFailure kind =
+        (error == EACCES || error == EPERM) ? LinkFailure::kAccessDenied : LinkFailure::kOpenFailed;
+    if (openFailure == LinkFailure::kAccessDenied || openFailure == kind) return;
+    openFailure = kind;
+    openError = backend_.lastError();
+    if (openError.empty()) openError = "cannot open " + path;
+  };
+
   for (const HidInterfaceInfo& info : backend_.Enumerate()) {
     if (info.vendorId != kVendorId || info.productId != kProductId) continue;
+    present = true;
     const HidChannelMatch match = FindVendorChannel(info.reportDescriptor);
     // A report longer than the buffers cannot be served; such an interface is passed over.
     if (!match.found || match.tooLong) continue;
 
     const int readHandle = backend_.Open(info.path, HidAccess::kRead);
+    if (readHandle == HidBackend::kInvalidHandle) {
+      keepOpenFailure(info.path);
+      continue;
+    }
     const int writeHandle = backend_.Open(info.path, HidAccess::kWrite);
-    if (readHandle == HidBackend::kInvalidHandle || writeHandle == HidBackend::kInvalidHandle) {
-      if (readHandle != HidBackend::kInvalidHandle) backend_.Close(readHandle);
-      if (writeHandle != HidBackend::kInvalidHandle) backend_.Close(writeHandle);
+    if (writeHandle == HidBackend::kInvalidHandle) {
+      keepOpenFailure(info.path);
+      backend_.Close(readHandle);
       continue;
     }
     readHandle_ = readHandle;
@@ -115,7 +139,17 @@ int CUSBDriver::OpenDevice() {
     openPath_ = info.path;
     reportId_ = match.reportId;
     reportCount_ = match.reportCount;
+    lastFailure_ = LinkFailure::kNone;
+    lastError_.clear();
     return 1;
+  }
+
+  if (openFailure != LinkFailure::kNone) {
+    lastFailure_ = openFailure;
+    lastError_ = openError;
+  } else {
+    lastFailure_ = LinkFailure::kNotFound;
+    lastError_ = present ? kNoChannelText : kNotPresentText;
   }
   return 0;
 }
@@ -145,12 +179,34 @@ int CUSBDriver::reportCount() const {
   return reportCount_;
 }
 
+LinkFailure CUSBDriver::lastFailure() const {
+  std::lock_guard lock(linkMutex_);
+  return lastFailure_;
+}
+
+std::string CUSBDriver::lastError() const {
+  std::lock_guard lock(linkMutex_);
+  return lastError_;
+}
+
+int CUSBDriver::TransferFailedLocked(const char* what) {
+  lastFailure_ = LinkFailure::kTransferFailed;
+  if (writeHandle_ == HidBackend::kInvalidHandle || readHandle_ == HidBackend::kInvalidHandle) {
+    lastError_ = kLinkClosedText;
+  } else {
+    lastError_ = backend_.lastError();
+    if (lastError_.empty()) lastError_ = what;
+  }
+  return 0;
+}
+
 int CUSBDriver::SendFeatureLocked(const std::uint8_t* command, std::size_t count) {
   commandBuffer_.fill(0);
   if (command) std::memcpy(commandBuffer_.data() + 1, command, std::min(count, kBufferSize - 1));
   commandBuffer_[0] = reportId_;
   // On a closed link the handle is invalid and the backend refuses the transfer.
-  return backend_.SetFeature(writeHandle_, commandBuffer_.data(), static_cast<std::size_t>(reportCount_) + 1) ? 1 : 0;
+  if (backend_.SetFeature(writeHandle_, commandBuffer_.data(), static_cast<std::size_t>(reportCount_) + 1)) return 1;
+  return TransferFailedLocked("the mouse refused a feature report");
 }
 
 int CUSBDriver::SendFeature(const std::uint8_t* command, std::size_t count) {
@@ -162,7 +218,8 @@ int CUSBDriver::ReadFeature() {
   std::lock_guard lock(linkMutex_);
   replyBuffer_.fill(0);
   replyBuffer_[0] = reportId_;
-  return backend_.GetFeature(readHandle_, replyBuffer_.data(), static_cast<std::size_t>(reportCount_) + 1) ? 1 : 0;
+  if (backend_.GetFeature(readHandle_, replyBuffer_.data(), static_cast<std::size_t>(reportCount_) + 1)) return 1;
+  return TransferFailedLocked("the mouse gave no feature report");
 }
 
 std::array<std::uint8_t, CUSBDriver::kBufferSize> CUSBDriver::Reply() const {
@@ -174,7 +231,8 @@ int CUSBDriver::WriteOutputLocked(const std::uint8_t* data) {
   std::array<std::uint8_t, kOutputReportSize> report{};
   report[0] = reportId_;
   std::memcpy(report.data() + 1, data, kOutputDataSize);
-  return backend_.WriteOutput(writeHandle_, report.data(), report.size()) ? 1 : 0;
+  if (backend_.WriteOutput(writeHandle_, report.data(), report.size())) return 1;
+  return TransferFailedLocked("the mouse refused an output report");
 }
 
 int CUSBDriver::WriteOutputReport(const std::uint8_t* data) {

@@ -23,6 +23,15 @@ struct HidChannelMatch {
   int reportCount = 0;
 };
 
+// Why the link last failed.
+enum class LinkFailure {
+  kNone,            // nothing failed since the last successful OpenDevice
+  kNotFound,        // no interface of the mouse with the vendor channel is present
+  kAccessDenied,    // the mouse's node is there, but this user may not open it (the udev rule is missing)
+  kOpenFailed,      // the mouse's node is there, but cannot be opened for another reason
+  kTransferFailed,  // a report was refused, or the link was closed
+};
+
 // The device link: finds the mouse (vendor 0x3A5C, product 0x7316, a feature value capability on usage page
 // 0xFF01 with usage 0x22), opens one handle for reading and one for writing, and sends the device commands.
 // Every command returns 1 for success and 0 for failure unless noted. Transfers, opening and closing are
@@ -62,6 +71,12 @@ class CUSBDriver {
   std::uint8_t reportId() const;
   int reportCount() const;
 
+  // The last failure of OpenDevice or of a transfer and its reason ("cannot open /dev/hidraw3 for writing:
+  // Permission denied"); a successful OpenDevice clears both.
+  LinkFailure lastFailure() const;
+  std::string lastError() const;
+  bool accessDenied() const { return lastFailure() == LinkFailure::kAccessDenied; }
+
   // Transfer primitives. `SendFeature` sends the command bytes after the report id, zero-filled to the
   // report length (reportCount + 1); `ReadFeature` reads a report of that length into the reply buffer;
   // `WriteOutputReport` writes report id + 32 data bytes.
@@ -97,6 +112,8 @@ class CUSBDriver {
   void CloseHandlesLocked();
   int SendFeatureLocked(const std::uint8_t* command, std::size_t count);
   int WriteOutputLocked(const std::uint8_t* data);
+  // Keeps the reason of a refused transfer (`what` when the backend gives none); returns 0.
+  int TransferFailedLocked(const char* what);
 
   HidBackend& backend_;
   Sleeper& sleeper_;
@@ -114,6 +131,8 @@ class CUSBDriver {
   std::array<std::uint8_t, kBufferSize> replyBuffer_{};
   std::string deviceModel_;
   bool linkWindow_ = false;
+  LinkFailure lastFailure_ = LinkFailure::kNone;
+  std::string lastError_;
 };
 
 }  // namespace orbeko

@@ -13,6 +13,10 @@ std::string MouseFoundText(const std::string& deviceModel) {
   return FormatText(BuiltInText("The %s gaming mouse is found.", "发现%s游戏鼠标."), {deviceModel});
 }
 
+std::string MouseAccessMissingText() {
+  return "access is missing: install the udev rule 70-orbeko-mouse.rules, see the README";
+}
+
 std::string FirmwareVersionText(int querySucceeded, int version) {
   return querySucceeded && version != 0 ? std::to_string(version) : std::string();
 }

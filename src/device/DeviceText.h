@@ -10,6 +10,9 @@ std::string MouseNotFoundText(const std::string& deviceModel);
 // "The %s gaming mouse is found." in the interface language.
 std::string MouseFoundText(const std::string& deviceModel);
 
+// What to do when the mouse's nodes are there but may not be opened (added to the not-found notice).
+std::string MouseAccessMissingText();
+
 // The text form of a firmware version query: the decimal number when the query succeeded with a non-zero
 // version, else "".
 std::string FirmwareVersionText(int querySucceeded, int version);

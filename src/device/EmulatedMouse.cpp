@@ -8,7 +8,6 @@ namespace orbeko {
 
 namespace {
 
-constexpr int kInterfaceCount = 3;
 constexpr int kVendorInterface = 2;
 constexpr std::size_t kOutputReportSize = 33;
 constexpr std::size_t kOutputDataSize = 32;

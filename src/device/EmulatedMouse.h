@@ -48,6 +48,7 @@ class EmulatedMouse final : public HidBackend {
   static constexpr std::uint16_t kProductId = 0x7316;
   static constexpr std::uint8_t kDefaultReportId = 0x06;
   static constexpr std::uint16_t kDefaultReportCount = 32;
+  static constexpr int kInterfaceCount = 3;
   static constexpr int kAlways = -1;  // for the Fail* calls: every time until ClearFailures
 
   struct Config {

@@ -39,6 +39,11 @@ class HidBackend {
   virtual bool GetFeature(int handle, std::uint8_t* report, std::size_t length) = 0;
   // Writes `length` bytes as an output report (report[0] = report id); true when all of it was taken.
   virtual bool WriteOutput(int handle, const std::uint8_t* report, std::size_t length) = 0;
+
+  // Why the last failed call failed, "what: reason" ("cannot open /dev/hidraw3 for writing: Permission
+  // denied"), and its errno; "" and 0 from a backend that keeps no reasons. A call that succeeds leaves them.
+  virtual std::string lastError() const { return {}; }
+  virtual int lastErrorNumber() const { return 0; }
 };
 
 }  // namespace orbeko

@@ -25,6 +25,8 @@ class BorrowedBackend final : public HidBackend {
   bool WriteOutput(int handle, const std::uint8_t* report, std::size_t length) override {
     return inner_->WriteOutput(handle, report, length);
   }
+  std::string lastError() const override { return inner_->lastError(); }
+  int lastErrorNumber() const override { return inner_->lastErrorNumber(); }
 
  private:
   std::shared_ptr<HidBackend> inner_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -75,6 +76,33 @@ bool HidrawBackend::ParseUevent(const std::string& uevent, std::uint16_t& vendor
   return false;
 }
 
+bool HidrawBackend::Keep(std::string text, int error) {
+  std::lock_guard lock(mutex_);
+  lastError_ = std::move(text);
+  lastErrorNumber_ = error;
+  return false;
+}
+
+bool HidrawBackend::Fail(const std::string& what, int handle, int error) {
+  std::string path;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = paths_.find(handle);
+    path = it != paths_.end() ? it->second : "handle " + std::to_string(handle);
+  }
+  return Keep(what + " " + path + ": " + std::strerror(error), error);
+}
+
+std::string HidrawBackend::lastError() const {
+  std::lock_guard lock(mutex_);
+  return lastError_;
+}
+
+int HidrawBackend::lastErrorNumber() const {
+  std::lock_guard lock(mutex_);
+  return lastErrorNumber_;
+}
+
 std::vector<HidInterfaceInfo> HidrawBackend::Enumerate() {
   std::vector<std::pair<long, std::string>> names;
   const std::string classFolder = JoinPath(sysfsRoot_, "class/hidraw");
@@ -83,6 +111,10 @@ std::vector<HidInterfaceInfo> HidrawBackend::Enumerate() {
     const std::string name = it->path().filename().string();
     const long n = HidrawNumber(name);
     if (n >= 0) names.emplace_back(n, name);
+  }
+  // No folder at all just means that no hidraw device was ever there.
+  if (error && error != std::errc::no_such_file_or_directory) {
+    Keep("cannot list " + classFolder + ": " + error.message(), error.value());
   }
   std::sort(names.begin(), names.end());
 
@@ -109,41 +141,62 @@ int HidrawBackend::Open(const std::string& path, HidAccess access) {
   do {
     fd = ::open(path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? kInvalidHandle : fd;
+  if (fd < 0) {
+    const int error = errno;
+    const char* direction = access == HidAccess::kRead ? " for reading: " : " for writing: ";
+    Keep("cannot open " + path + direction + std::strerror(error), error);
+    return kInvalidHandle;
+  }
+  std::lock_guard lock(mutex_);
+  paths_[fd] = path;
+  return fd;
 }
 
 void HidrawBackend::Close(int handle) {
-  if (handle >= 0) ::close(handle);
+  if (handle < 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    paths_.erase(handle);
+  }
+  ::close(handle);
 }
 
 bool HidrawBackend::SetFeature(int handle, const std::uint8_t* report, std::size_t length) {
-  if (handle < 0 || !report || length == 0 || length > kMaxIoctlLength) return false;
+  static const std::string kWhat = "cannot send a feature report to";
+  if (handle < 0) return Fail(kWhat, handle, EBADF);
+  if (!report || length == 0 || length > kMaxIoctlLength) return Fail(kWhat, handle, EINVAL);
   // The ioctl takes a writable buffer; keep the caller's report untouched.
   std::vector<std::uint8_t> buffer(report, report + length);
   int n;
   do {
     n = ::ioctl(handle, HIDIOCSFEATURE(length), buffer.data());
   } while (n < 0 && errno == EINTR);
-  return n >= 0;
+  return n >= 0 || Fail(kWhat, handle, errno);
 }
 
 bool HidrawBackend::GetFeature(int handle, std::uint8_t* report, std::size_t length) {
-  if (handle < 0 || !report || length == 0 || length > kMaxIoctlLength) return false;
+  static const std::string kWhat = "cannot read a feature report from";
+  if (handle < 0) return Fail(kWhat, handle, EBADF);
+  if (!report || length == 0 || length > kMaxIoctlLength) return Fail(kWhat, handle, EINVAL);
   int n;
   do {
     n = ::ioctl(handle, HIDIOCGFEATURE(length), report);
   } while (n < 0 && errno == EINTR);
-  return n >= 0;
+  return n >= 0 || Fail(kWhat, handle, errno);
 }
 
 bool HidrawBackend::WriteOutput(int handle, const std::uint8_t* report, std::size_t length) {
-  if (handle < 0 || !report || length == 0) return false;
+  static const std::string kWhat = "cannot write an output report to";
+  if (handle < 0) return Fail(kWhat, handle, EBADF);
+  if (!report || length == 0) return Fail(kWhat, handle, EINVAL);
   ssize_t n;
   do {
     n = ::write(handle, report, length);
   } while (n < 0 && errno == EINTR);
-  // hidraw takes a report whole or not at all.
-  return n == static_cast<ssize_t>(length);
+  if (n < 0) return Fail(kWhat, handle, errno);
+  // hidraw takes a report whole or not at all; anything else is a fault of the node.
+  if (n != static_cast<ssize_t>(length)) return Fail(kWhat, handle, EIO);
+  return true;
 }
 
 }  // namespace orbeko

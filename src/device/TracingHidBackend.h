@@ -27,6 +27,8 @@ class TracingHidBackend final : public HidBackend {
   bool SetFeature(int handle, const std::uint8_t* report, std::size_t length) override;
   bool GetFeature(int handle, std::uint8_t* report, std::size_t length) override;
   bool WriteOutput(int handle, const std::uint8_t* report, std::size_t length) override;
+  std::string lastError() const override { return inner_->lastError(); }
+  int lastErrorNumber() const override { return inner_->lastErrorNumber(); }
 
   // "hid <kind> xx xx …", the text of one line.
   static std::string FormatLine(const char* kind, const std::uint8_t* report, std::size_t length, bool ok);

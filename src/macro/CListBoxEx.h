@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
@@ -8,8 +9,6 @@
 #include <QStyledItemDelegate>
 #include <array>
 #include <cstdint>
-
-class QLineEdit;
 
 namespace orbeko {
 

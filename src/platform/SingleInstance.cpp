@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/PostMessage.h"
 
@@ -36,6 +38,10 @@ bool IsPrivateFolder(const QString& path) {
   return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+QString Reason(const QString& what, int error) {
+  return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
@@ -58,6 +64,25 @@ QString SingleInstance::socketPath() const {
   return RuntimeFolder() + QLatin1Char('/') + name_;
 }
 
+void SingleInstance::HandOver() {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath());
+  if (socket.waitForConnected(kHandOverTimeoutMs)) {
+    socket.write(TrayPacket());
+    socket.waitForBytesWritten(kHandOverTimeoutMs);
+    socket.disconnectFromServer();
+  }
+}
+
+bool SingleInstance::Refuse(const QString& reason) {
+  // Unsure whether another copy runs: never take its socket away; wake it if it listens, else stop.
+  std::fprintf(stderr, "orbeko: %s; not starting a second copy\n", qPrintable(reason));
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+  HandOver();
+  return false;
+}
+
 bool SingleInstance::Acquire() {
   const QString folder = RuntimeFolder();
   if (!IsPrivateFolder(folder)) {
@@ -65,22 +90,30 @@ bool SingleInstance::Acquire() {
     qWarning("orbeko: %s is not a private folder; running without the single-instance check", qPrintable(folder));
     return true;
   }
-  const QByteArray lockPath = QFile::encodeName(socketPath() + QStringLiteral(".lock"));
+  const QString lockName = socketPath() + QStringLiteral(".lock");
+  const QByteArray lockPath = QFile::encodeName(lockName);
+  // O_NOFOLLOW: a link in place of the lock is refused rather than followed.
   lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    const bool taken = errno == EWOULDBLOCK;
+  if (lockFd_ < 0) {
+    const int error = errno;
+    return Refuse(Reason(QStringLiteral("cannot open the lock ") + lockName, error));
+  }
+  struct stat st {};
+  if (::fstat(lockFd_, &st) != 0) {
+    const int error = errno;
+    return Refuse(Reason(QStringLiteral("cannot examine the lock ") + lockName, error));
+  }
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    return Refuse(QStringLiteral("the lock %1 is not a file of this user").arg(lockName));
+  }
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error != EWOULDBLOCK) return Refuse(Reason(QStringLiteral("cannot take the lock ") + lockName, error));
+    // Another copy holds the name.
     ::close(lockFd_);
     lockFd_ = -1;
-    if (taken) {
-      QLocalSocket socket;
-      socket.connectToServer(socketPath());
-      if (socket.waitForConnected(kHandOverTimeoutMs)) {
-        socket.write(TrayPacket());
-        socket.waitForBytesWritten(kHandOverTimeoutMs);
-        socket.disconnectFromServer();
-      }
-      return false;
-    }
+    HandOver();
+    return false;
   }
   // We hold the name: a socket left behind by a copy that crashed is stale and can go.
   QLocalServer::removeServer(socketPath());

@@ -29,6 +29,9 @@ class SingleInstance final : public QObject {
 
   // True when this process is the first copy. False when another copy holds the name: the tray code
   // has been handed to it (if it listens yet) and this process should end without showing anything.
+  // Also false when the lock cannot be taken for another reason (it is a link or another user's file, an
+  // I/O error): the reason goes to standard error, the tray code to a copy that listens, and the socket
+  // of a copy that may be running is left alone.
   bool Acquire();
 
   // The window that the tray code is posted to; null (the default) drops it.
@@ -39,6 +42,10 @@ class SingleInstance final : public QObject {
   QString socketPath() const;
 
  private:
+  // Sends the tray code to the copy listening on the socket, if one does.
+  void HandOver();
+  // Says why the lock cannot be taken, hands over, and returns false.
+  bool Refuse(const QString& reason);
   void OnNewConnection();
   void OnReadyRead(QLocalSocket* socket);
 

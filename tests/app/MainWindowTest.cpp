@@ -1,1 +1,191 @@
-// placeholder
+// The main window on the offscreen platform with the emulated mouse: its buttons where the face shows
+// them, the page switching, the hover help, the keyboard filter and an apply that reaches the mouse.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+
+#include "app/CK410SDriverApp.h"
+#include "app/CK410SDriverDlg.h"
+#include "app/CMouseDlg.h"
+#include "app/WindowMessages.h"
+#include "buttons/CDlgMainSet.h"
+#include "buttons/FunctionCatalogue.h"
+#include "config/UiText.h"
+#include "controls/CGDIBitmapBtn.h"
+#include "controls/CIrrButton.h"
+#include "controls/SkinResources.h"
+#include "lighting/CDlgLEDSet.h"
+#include "macro/CDlgMacro.h"
+#include "platform/PostMessage.h"
+#include "stats/CDlgSts.h"
+#include "support/CDlgSupport.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+namespace mw = skin::mainwnd;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSkinRoot(QStringLiteral(ORBEKO_SKINS_DIR));
+    const std::string data = dataHome_.path() + "/ORBEKO/7316";
+    std::filesystem::create_directories(data);
+    test::WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");
+    auto notifier = std::make_unique<test::RecordingNotifier>();
+    notifier_ = notifier.get();
+    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{true, false, false}, std::move(notifier));
+    ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
+    // The program folder of the build, with its language files and skins.
+    app_->paths.programFolder = ORBEKO_BIN_DIR;
+    dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+    ASSERT_TRUE(dialog_->Initialize());
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    dialog_.reset();
+    app_.reset();
+  }
+
+  test::TempDir dataHome_;
+  test::ScopedEnv xdg_{"XDG_DATA_HOME", dataHome_.path()};
+  test::ScopedEnv hooks_{"ORBEKO_INPUT_HOOKS", "none"};
+  test::RecordingNotifier* notifier_ = nullptr;
+  std::unique_ptr<CK410SDriverApp> app_;
+  std::unique_ptr<CK410SDriverDlg> dialog_;
+};
+
+QPoint Centre(const skin::Quad& q) {
+  int x = 0, y = 0;
+  for (const skin::Point& p : q) {
+    x += p.x;
+    y += p.y;
+  }
+  return {x / 4, y / 4};
+}
+
+TEST_F(MainWindowTest, EveryPolygonButtonIsHitOnlyInsideItsOwnPolygon) {
+  std::vector<std::pair<CIrrButton*, skin::Quad>> buttons;
+  for (int i = 0; i < 5; ++i) buttons.emplace_back(dialog_->tabButton(i), mw::kTabs[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 5; ++i) {
+    buttons.emplace_back(dialog_->profileButton(i), mw::kProfiles[static_cast<std::size_t>(i)]);
+  }
+  buttons.emplace_back(dialog_->applyButton(), mw::kApply);
+  for (const auto& [owner, quad] : buttons) {
+    const QPoint inside = Centre(quad);
+    for (const auto& [button, other] : buttons) {
+      const bool hit = button->geometry().contains(inside) && button->HitTest(inside - button->pos());
+      EXPECT_EQ(hit, button == owner) << "point " << inside.x() << "," << inside.y();
+    }
+  }
+  // Tabs 1 and 2 share a bounding column: the slanted edge decides (point right of tab 1's edge at y 90).
+  const QPoint slant(200, 90);
+  EXPECT_FALSE(dialog_->tabButton(0)->HitTest(slant - dialog_->tabButton(0)->pos()));
+  EXPECT_TRUE(dialog_->tabButton(1)->HitTest(slant - dialog_->tabButton(1)->pos()));
+
+  EXPECT_EQ(dialog_->minimizeButton()->geometry(), ToQRect(mw::kMinimize));
+  EXPECT_EQ(dialog_->closeButton()->geometry(), ToQRect(mw::kClose));
+  EXPECT_EQ(dialog_->languageButton()->geometry(), ToQRect(mw::kLanguageButton));
+  EXPECT_EQ(dialog_->mousePage()->geometry(), ToQRect(mw::kMousePage));
+  EXPECT_EQ(dialog_->mainSetPage()->geometry(), ToQRect(mw::kPageArea));
+}
+
+TEST_F(MainWindowTest, SwitchPageShowsItsPagesAndLocksProfilesOnTheLastTwoTabs) {
+  struct Row {
+    int tab;
+    std::array<bool, 6> visible;  // main set, mouse, lighting, macro, statistics, support
+    bool editable;
+  };
+  const Row rows[] = {{4, {false, false, false, false, true, false}, false},
+                      {1, {true, true, false, false, false, false}, true},
+                      {5, {false, false, false, false, false, true}, false},
+                      {2, {false, false, true, false, false, false}, true},
+                      {3, {false, false, false, true, false, false}, true}};
+  for (const Row& row : rows) {
+    dialog_->SwitchPage(row.tab);
+    const std::array<QWidget*, 6> pages{dialog_->mainSetPage(), dialog_->mousePage(), dialog_->ledPage(),
+                                        dialog_->macroPage(),   dialog_->statsPage(), dialog_->supportPage()};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i]->isVisibleTo(dialog_.get()), row.visible[i]) << "tab " << row.tab << " page " << i;
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dialog_->profileButton(i)->isEnabled(), row.editable) << row.tab;
+    EXPECT_EQ(dialog_->applyButton()->isEnabled(), row.editable);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dialog_->tabButton(i)->IsSelected(), i + 1 == row.tab);
+  }
+}
+
+TEST_F(MainWindowTest, HintsShowTheirTextsAndTheButtonHintStoresTheRetranslatedName) {
+  auto hint = [&](int number) {
+    PostMessage(dialog_.get(), msg::kShowHint, 0, number);
+    QCoreApplication::processEvents();
+    return dialog_->statusText().toStdString();
+  };
+  EXPECT_EQ(hint(11), UiTextOf("str_ok"));
+  EXPECT_FALSE(hint(11).empty());
+  EXPECT_EQ(hint(93), UiTextOf("str_firmware_version"));
+  EXPECT_EQ(hint(42), "");
+  EXPECT_EQ(hint(99), "");
+
+  ButtonAssignment& left = dialog_->profiles().current().buttons[0];
+  SetDisplayName(left, "Click");
+  chineseUi = 1;
+  EXPECT_EQ(hint(19), "单击");
+  EXPECT_EQ(DisplayNameOf(left), "单击");
+  chineseUi = 0;
+
+  // Moving onto the face clears the line; onto a tab's rectangle posts that tab's hint.
+  QTest::mouseMove(dialog_.get(), QPoint(600, 60));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->statusText().isEmpty());
+  EXPECT_THAT(dialog_->HintsAt(Centre(mw::kTabs[2])), ::testing::ElementsAre(3));
+  EXPECT_THAT(dialog_->HintsAt(Centre(mw::kApply)), ::testing::ElementsAre(11));
+  EXPECT_THAT(dialog_->HintsAt(QPoint(600, 60)), ::testing::IsEmpty());
+}
+
+TEST_F(MainWindowTest, EnterEscapeAndSpaceDoNothingAndAltF4Hides) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+    QTest::keyClick(dialog_.get(), key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog_->isVisible()) << key;
+    EXPECT_FALSE(dialog_->finished());
+  }
+  QTest::keyClick(dialog_.get(), Qt::Key_F4, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  // No notification area offscreen: the window is minimised rather than hidden away.
+  EXPECT_TRUE(dialog_->isMinimized() || !dialog_->isVisible());
+  EXPECT_FALSE(dialog_->finished());
+}
+
+TEST_F(MainWindowTest, ApplyWritesTheProfileToTheMouseAndSavesIt) {
+  const std::string profile = app_->paths.dataFolder + "/Profile/Profile1.cfg";
+  std::filesystem::remove(profile);
+  QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
+  // The progress window ran modally until the write finished; the success message comes after it.
+  for (int i = 0; i < 50 && !std::filesystem::exists(profile); ++i) QTest::qWait(50);
+  EXPECT_TRUE(std::filesystem::exists(profile));
+  EXPECT_EQ(dialog_->idle(), 1);
+}
+
+}  // namespace
+}  // namespace orbeko
+
+namespace orbeko {
+namespace {
+
+// Renders the main window for the README: ORBEKO_SCREENSHOT_DIR=<folder> app_ui_tests
+// --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'.
+TEST_F(MainWindowTest, DISABLED_Screenshot) {
+  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
+  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 2);  // English
+  PostMessage(dialog_.get(), msg::kShowHint, 0, 11);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-k46.png")));
+}
+
+}  // namespace
+}  // namespace orbeko

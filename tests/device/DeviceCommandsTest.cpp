@@ -107,10 +107,11 @@ TEST_F(DeviceCommandsTest, ListOnAFixtureTree) {
     std::snprintf(line, sizeof line, "%-24s %-9s %-13s %s\n", path.c_str(), id, length, note);
     return std::string(line);
   };
-  EXPECT_EQ(r.out, row("PATH", "REPORT ID", "REPORT LENGTH", "NOTE") +
-                       row(dev + "/hidraw0", "-", "-", "no vendor channel") +
-                       row(dev + "/hidraw1", "6", "33", "cannot be opened for reading and writing") +
-                       row(dev + "/hidraw3", "6", "33", "opened") + row(dev + "/hidraw4", "7", "9", ""));
+  EXPECT_EQ(
+      r.out,
+      row("PATH", "REPORT ID", "REPORT LENGTH", "NOTE") + row(dev + "/hidraw0", "-", "-", "no vendor channel") +
+          row(dev + "/hidraw1", "6", "33", ("cannot open " + dev + "/hidraw1 for writing: Is a directory").c_str()) +
+          row(dev + "/hidraw3", "6", "33", "opened") + row(dev + "/hidraw4", "7", "9", ""));
 }
 
 TEST_F(DeviceCommandsTest, NoMouse) {
@@ -125,6 +126,21 @@ TEST_F(DeviceCommandsTest, NoMouse) {
   // The real sysfs of a build machine has no such mouse either, or not one this test may open.
   const CtlResult real = Ctl({"list"}, Env());
   EXPECT_TRUE(real.status == 0 || real.status == 1);
+}
+
+TEST_F(DeviceCommandsTest, ANodeThatWillNotOpenIsExplained) {
+  test::HidrawTree tree;
+  tree.Add(0, CUSBDriver::kVendorId, CUSBDriver::kProductId, EmulatedMouse::VendorReportDescriptor(0x06, 32),
+           test::HidrawTree::Node::kMissing);
+  const std::string reason = "cannot open " + tree.devRoot() + "/hidraw0 for reading: No such file or directory";
+  const CtlResult list = Ctl({"list"}, Env(&tree));
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.out.find(reason + "\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.err, "The K41 gaming mouse cannot be found.\n");
+  // Without a table, the reason goes with the notice; the access hint is only for a refused access.
+  const CtlResult version = Ctl({"version"}, Env(&tree));
+  EXPECT_EQ(version.status, 1);
+  EXPECT_EQ(version.err, "The K41 gaming mouse cannot be found.\n" + reason + "\n");
 }
 
 TEST_F(DeviceCommandsTest, VersionThroughHidraw) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ TEST_F(HidrawIoctlTest, ARefusedReadFailsTheQuery) {
   int version = 0;
   EXPECT_EQ(driver_.GetFirmwareVersion(&version), 0);  // no reply file: the ioctl fails
   EXPECT_EQ(version, 0);
+  EXPECT_EQ(driver_.lastFailure(), LinkFailure::kTransferFailed);
+  EXPECT_EQ(driver_.lastError(), "cannot read a feature report from " + node_ + ": Input/output error");
+  EXPECT_EQ(backend_.lastErrorNumber(), EIO);
 }
 
 TEST_F(HidrawIoctlTest, OutputReportsAreWrittenWhole) {
@@ -70,6 +74,12 @@ TEST_F(HidrawIoctlTest, AClosedLinkSendsNothing) {
   driver_.CloseDevice();
   EXPECT_EQ(driver_.SetReportRate(1), 0);
   EXPECT_EQ(test::ReadFile(node_ + ".features"), "");
+  EXPECT_EQ(driver_.lastFailure(), LinkFailure::kTransferFailed);
+  EXPECT_EQ(driver_.lastError(), "the mouse is not open");
+  // The backend, asked directly, names the fault too.
+  const std::uint8_t report[] = {0x06, 0x01};
+  EXPECT_FALSE(backend_.SetFeature(HidBackend::kInvalidHandle, report, sizeof report));
+  EXPECT_EQ(backend_.lastError(), "cannot send a feature report to handle -1: Bad file descriptor");
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "app/FirstStart.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "config/Language.h"
+#include "config/ProfileConfig.h"
+#include "macro/MacroLibrary.h"
+#include "platform/FileUtil.h"
+
+namespace orbeko {
+
+namespace {
+
+bool WriteZeros(const std::string& path, std::size_t size) {
+  if (FileExists(path)) return true;
+  const std::vector<std::uint8_t> zeros(size, 0);
+  return WriteFileAtomic(path, zeros.data(), zeros.size());
+}
+
+}  // namespace
+
+bool IsFirstStart(const AppPaths& paths) {
+  return !DirectoryExists(paths.dataFolder);
+}
+
+bool SeedDataFolder(const AppPaths& paths, int languageIndex) {
+  const std::string profiles = JoinPath(paths.dataFolder, "Profile");
+  if (!CreateDirectories(profiles)) return false;
+  const std::string language = LanguageCfgPath(paths);
+  if (!FileExists(language)) {
+    const auto value = static_cast<std::uint32_t>(languageIndex);
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    WriteFileAtomic(language, bytes, sizeof bytes);
+  }
+  WriteZeros(JoinPath(paths.dataFolder, "Macro.cfg"), MacroLibrary::kFileSize);
+  WriteZeros(JoinPath(profiles, "ConfigInfo.cfg"), sizeof(ProfileStore));
+  return true;
+}
+
+}  // namespace orbeko

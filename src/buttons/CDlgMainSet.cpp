@@ -1,0 +1,3 @@
+#include "buttons/CDlgMainSet.h"
+
+namespace orbeko {}  // namespace orbeko

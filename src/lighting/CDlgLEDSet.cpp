@@ -1,0 +1,3 @@
+#include "lighting/CDlgLEDSet.h"
+
+namespace orbeko {}  // namespace orbeko

@@ -1,0 +1,3 @@
+#include "macro/CDlgMacro.h"
+
+namespace orbeko {}  // namespace orbeko

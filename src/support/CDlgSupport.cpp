@@ -1,0 +1,3 @@
+#include "support/CDlgSupport.h"
+
+namespace orbeko {}  // namespace orbeko

@@ -1,0 +1,144 @@
+// The real orbeko-driver on the emulated mouse under an X server, driven with xdotool as a user would:
+// the model chooser on a fresh data folder, the main window, apply, an unplugged mouse, a kill.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <filesystem>
+
+#include "app/FirstStart.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+const QString kMainTitle = QStringLiteral("Orbeko K-Gaming Mouse Driver");
+const QString kChooserTitle = QStringLiteral("Select Orbeko device model");
+constexpr int kEnglish = 2;  // language index
+
+QString Xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The visible window of `pid` named `title`, "" when there is none (yet).
+QString WindowOf(qint64 pid, const QString& title) {
+  const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(pid)})
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (const QString& id : ids) {
+    if (Xdotool({QStringLiteral("getwindowname"), id}) == title) return id;
+  }
+  return {};
+}
+
+QString WaitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000) {
+  QString id;
+  QTest::qWaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, timeoutMs);
+  return id;
+}
+
+// A left click at window-relative pixels.
+void ClickAt(const QString& window, int x, int y) {
+  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+           QStringLiteral("click"), QStringLiteral("1")});
+}
+
+class DriverSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qgetenv("DISPLAY").isEmpty()) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  }
+  void TearDown() override {
+    if (driver_.state() != QProcess::NotRunning) {
+      driver_.kill();
+      driver_.waitForFinished();
+    }
+  }
+  std::string DataFolder() const { return dataDir_.path() + "/ORBEKO/7316"; }
+  // A data folder that has been used before: its files there, the model chosen, English saved.
+  void WriteModel(const char* model) {
+    AppPaths paths;
+    paths.dataFolder = DataFolder();
+    ASSERT_TRUE(SeedDataFolder(paths, kEnglish));
+    test::WriteFile(DataFolder() + "/DeviceModel.ini", std::string("[Orbeko]\nDeviceModel=") + model + "\n");
+  }
+  void Start() {
+    driver_.setProgram(QStringLiteral(ORBEKO_DRIVER));
+    driver_.setArguments({QStringLiteral("--emulate"), QStringLiteral("--trace-hid")});
+    driver_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    driver_.start();
+    ASSERT_TRUE(driver_.waitForStarted());
+  }
+  QString Trace() { return trace_ += QString::fromUtf8(driver_.readAllStandardError()); }
+
+  TempDir runtimeDir_, dataDir_;
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR", runtimeDir_.path()};
+  ScopedEnv data_{"XDG_DATA_HOME", dataDir_.path()};
+  ScopedEnv hooks_{"ORBEKO_INPUT_HOOKS", "none"};
+  QProcess driver_;
+  QString trace_;
+};
+
+TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfile) {
+  Start();
+  const QString chooser = WaitForWindow(driver_.processId(), kChooserTitle);
+  ASSERT_FALSE(chooser.isEmpty()) << "the model chooser did not appear";
+  // The model button opens the menu below it; K46 is its fourth row of 24 pixels.
+  ClickAt(chooser, 166, 95);
+  QTest::qWait(500);
+  ClickAt(chooser, 120, 106 + 3 * 24 + 12);
+  QTest::qWait(300);
+  ClickAt(chooser, 273, 143);  // OK
+
+  const QString main = WaitForWindow(driver_.processId(), kMainTitle);
+  ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  // A first start greets the user with no "file not found" box: the data folder was set up.
+  EXPECT_TRUE(WindowOf(driver_.processId(), QStringLiteral("OrbekoInfoDlg")).isEmpty());
+  EXPECT_NE(test::ReadFile(DataFolder() + "/DeviceModel.ini").find("K46"), std::string::npos);
+
+  const std::string profile = DataFolder() + "/Profile/Profile1.cfg";
+  std::filesystem::remove(profile);
+  Trace();
+  trace_.clear();
+  ClickAt(main, 890, 615);  // inside the apply polygon
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 15000));
+  const QString trace = Trace();
+  // The default profile's button map command, then its two data reports, went out.
+  EXPECT_TRUE(trace.contains(QRegularExpression(QStringLiteral("hid set-feature [0-9a-f]{2} 12 01 00 40"))))
+      << trace.left(2000).toStdString();
+  EXPECT_TRUE(trace.contains(QStringLiteral("hid output"))) << trace.left(2000).toStdString();
+  EXPECT_EQ(driver_.state(), QProcess::Running);
+}
+
+TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
+  WriteModel("K41");
+  Start();
+  ASSERT_FALSE(WaitForWindow(driver_.processId(), kMainTitle).isEmpty());
+  ::kill(static_cast<pid_t>(driver_.processId()), SIGUSR1);
+  ASSERT_TRUE(driver_.waitForFinished(30000)) << "still running after the mouse went away";
+  EXPECT_EQ(driver_.exitCode(), 0);
+  EXPECT_TRUE(Trace().contains(QStringLiteral("The K41 gaming mouse cannot be found."))) << trace_.toStdString();
+}
+
+TEST_F(DriverSessionTest, TerminateRunsTheClosingOrder) {
+  WriteModel("K410");
+  Start();
+  ASSERT_FALSE(WaitForWindow(driver_.processId(), kMainTitle).isEmpty());
+  driver_.terminate();  // SIGTERM
+  ASSERT_TRUE(driver_.waitForFinished(15000));
+  EXPECT_EQ(driver_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(driver_.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace orbeko
