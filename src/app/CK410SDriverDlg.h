@@ -81,6 +81,8 @@ class CK410SDriverDlg final : public QDialog {
   ProfileState& profiles() { return *profiles_; }
   MacroLibrary& macros() { return *macros_; }
   CUSBDriver& device() { return *device_; }
+  // The emulated mouse behind the link (--emulate), null on the real one.
+  EmulatedMouse* emulatedMouse() const { return link_.emulatedMouse.get(); }
   const QString& statusText() const { return statusText_; }
   int idle() const;
   CIrrButton* tabButton(int index) const { return tabs_[static_cast<std::size_t>(index)]; }

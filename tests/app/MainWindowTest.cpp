@@ -19,6 +19,7 @@
 #include "controls/SkinResources.h"
 #include "lighting/CDlgLEDSet.h"
 #include "macro/CDlgMacro.h"
+#include "device/EmulatedMouse.h"
 #include "platform/PostMessage.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
@@ -160,6 +161,26 @@ TEST_F(MainWindowTest, EnterEscapeAndSpaceDoNothingAndAltF4Hides) {
   EXPECT_FALSE(dialog_->finished());
 }
 
+TEST_F(MainWindowTest, LanguageChoiceChangesTheTooltipsAtOnceAndCloseHidesUntilTheTrayBringsItBack) {
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 2);  // English
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog_->applyButton()->toolTip().toStdString(), UiTextOf("str_ok"));
+  const QString english = dialog_->applyButton()->toolTip();
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 5);  // German
+  QCoreApplication::processEvents();
+  EXPECT_NE(dialog_->applyButton()->toolTip(), english);
+  EXPECT_EQ(dialog_->applyButton()->toolTip().toStdString(), UiTextOf("str_ok"));
+
+  dialog_->closeButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dialog_->finished());
+  // The tray's double-click (also what a second start sends) shows it again.
+  PostMessage(dialog_.get(), msg::kTrayEvent, 0, 0x203);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_FALSE(dialog_->isMinimized());
+}
+
 TEST_F(MainWindowTest, ApplyWritesTheProfileToTheMouseAndSavesIt) {
   const std::string profile = app_->paths.dataFolder + "/Profile/Profile1.cfg";
   std::filesystem::remove(profile);
@@ -168,6 +189,24 @@ TEST_F(MainWindowTest, ApplyWritesTheProfileToTheMouseAndSavesIt) {
   for (int i = 0; i < 50 && !std::filesystem::exists(profile); ++i) QTest::qWait(50);
   EXPECT_TRUE(std::filesystem::exists(profile));
   EXPECT_EQ(dialog_->idle(), 1);
+}
+
+TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextApply) {
+  const std::string profile = app_->paths.dataFolder + "/Profile/Profile1.cfg";
+  std::filesystem::remove(profile);
+  dialog_->emulatedMouse()->FailCommand(0x12, 1);  // the button map
+  notifier_->messages.clear();
+  QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
+  QTest::qWaitFor([&] { return !notifier_->messages.empty(); }, 5000);
+  ASSERT_FALSE(notifier_->messages.empty());
+  EXPECT_EQ(notifier_->messages[0].text, "write mousekey metix fail.\n");
+  EXPECT_EQ(dialog_->idle(), 1);
+  EXPECT_FALSE(std::filesystem::exists(profile));
+  EXPECT_FALSE(dialog_->applyButton()->IsSelected());
+
+  QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
+  QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000);
+  EXPECT_TRUE(std::filesystem::exists(profile));
 }
 
 }  // namespace
