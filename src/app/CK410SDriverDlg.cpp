@@ -29,6 +29,7 @@
 #include "controls/CIrrButton.h"
 #include "controls/CMenuEx.h"
 #include "controls/CXPMenu.h"
+#include "device/DeviceText.h"
 #include "device/EmulatedDeviceMonitor.h"
 #include "device/EmulatedPresenceControl.h"
 #include "lighting/CDlgLEDSet.h"
@@ -548,11 +549,7 @@ void CK410SDriverDlg::OnDeviceRemoval() {
 void CK410SDriverDlg::ShowNotFound() {
   std::string text =
       FormatText(BuiltInText("The %s gaming mouse cannot be found.", "没有找到%s游戏鼠标."), {app_.deviceModel});
-  if (device_->accessDenied()) {
-    text += "\n" + std::string(BuiltInText("Access to it is missing: install the udev rule 70-orbeko-mouse.rules "
-                                           "(see the README).",
-                                           "缺少访问权限：请安装 udev 规则 70-orbeko-mouse.rules（见 README）。"));
-  }
+  if (device_->accessDenied()) text += "\n" + MouseAccessMissingText();
   std::fprintf(stderr, "orbeko-driver: %s%s%s\n", text.c_str(), device_->lastError().empty() ? "" : " ",
                device_->lastError().c_str());
   app_.notifier().ShowCountdownNotice(text);
