@@ -157,6 +157,17 @@ class MapWatcher {
   xcb_atom_t netWmName_ = XCB_ATOM_NONE;
 };
 
+// Where the programs' standard error goes; shown only when a start fails.
+std::string childLog;
+
+void ShowChildLog() {
+  std::ifstream in(childLog);
+  std::string line, text;
+  while (std::getline(in, line)) text += "  | " + line + "\n";
+  if (!text.empty())
+    std::fprintf(stderr, "startup_bench: what the programs wrote to standard error:\n%s", text.c_str());
+}
+
 pid_t Spawn(const Target& t, const std::vector<std::string>& env) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(t.path.c_str()));
@@ -165,10 +176,11 @@ pid_t Spawn(const Target& t, const std::vector<std::string>& env) {
   std::vector<char*> envp;
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  // The programs' own output would break up the table; their errors still show.
+  // The programs' own output would break up the table.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, childLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, t.path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -210,7 +222,7 @@ long StatusField(const std::string& status, const char* key) {
 
 struct ThreadSample {
   std::string name;
-  long wakeups = 0;
+  long wakeups = 0;      // since the thread started
   long long runNs = -1;  // from schedstat, finer than the clock ticks of stat
 };
 
@@ -262,7 +274,7 @@ struct IdleFigures {
   double runMs = -1;
   long wakeups = 0;
   int threadsBefore = 0, threadsAfter = 0;
-  std::vector<std::pair<std::string, long>> byThread;
+  std::vector<std::string> byThread;  // name[tid] idle/since start
   bool ok = false;
 };
 
@@ -296,7 +308,8 @@ IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<
     if (after.runNs < 0) haveRun = false;
     runNs += after.runNs - beforeNs;
     f.wakeups += w;
-    f.byThread.emplace_back(after.name + "[" + std::to_string(tid) + "]", w);
+    f.byThread.push_back(after.name + "[" + std::to_string(tid) + "] " + std::to_string(w) + "/" +
+                         std::to_string(after.wakeups));
   }
   if (haveRun) f.runMs = static_cast<double>(runNs) / 1e6;
   f.ok = true;
@@ -386,19 +399,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto env = ChildEnvironment(dataHome, runtimeDir);
+  childLog = root + "/programs.log";
+  // On failure the folder stays for a look at the data and the log.
+  auto fail = [&] {
+    ShowChildLog();
+    std::fprintf(stderr, "startup_bench: data and log kept in %s\n", root.c_str());
+    return 1;
+  };
 
   const Target program{"orbeko-driver", ORBEKO_DRIVER, {"--emulate"}, kProgramTitle};
   const Target bare{"bare window", BARE_WINDOW, {}, BARE_WINDOW_TITLE};
 
   // The first start of each loads libraries from disk and writes the profiles; it is not counted.
   std::printf("warm-up: orbeko-driver, bare window\n");
-  if (!TimeToMap(watcher, program, env) || !TimeToMap(watcher, bare, env)) return 1;
+  if (!TimeToMap(watcher, program, env) || !TimeToMap(watcher, bare, env)) return fail();
 
   std::vector<double> programMs, bareMs;
   for (int r = 0; r < rounds; ++r) {
     const auto p = TimeToMap(watcher, program, env);
     const auto b = TimeToMap(watcher, bare, env);
-    if (!p || !b) return 1;
+    if (!p || !b) return fail();
     programMs.push_back(*p);
     bareMs.push_back(*b);
     std::printf("round %2d: orbeko-driver %7.1f ms   bare window %7.1f ms\n", r + 1, *p, *b);
@@ -410,8 +430,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const IdleFigures pi = MeasureIdle(watcher, program, env, idleSeconds);
   const IdleFigures bi = MeasureIdle(watcher, bare, env, idleSeconds);
+  if (!pi.ok || !bi.ok) return fail();
   fs::remove_all(root);
-  if (!pi.ok || !bi.ok) return 1;
 
   const double pMed = Median(programMs), bMed = Median(bareMs);
   const double pMin = *std::min_element(programMs.begin(), programMs.end());
@@ -442,8 +462,8 @@ int main(int argc, char** argv) {
   std::printf("threads: orbeko-driver %d -> %d, bare window %d -> %d\n", pi.threadsBefore, pi.threadsAfter,
               bi.threadsBefore, bi.threadsAfter);
   auto byThread = [](const char* label, const IdleFigures& f) {
-    std::printf("%s wake-ups by thread:", label);
-    for (const auto& [name, w] : f.byThread) std::printf("  %s %ld", name.c_str(), w);
+    std::printf("%s wake-ups by thread (idle/since start):", label);
+    for (const auto& t : f.byThread) std::printf("  %s", t.c_str());
     std::printf("\n");
   };
   byThread("orbeko-driver", pi);

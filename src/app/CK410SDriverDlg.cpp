@@ -190,10 +190,9 @@ void CK410SDriverDlg::BuildFace() {
   connect(closeButton_, &QAbstractButton::clicked, this, &CK410SDriverDlg::HideToTray);
   connect(languageButton_, &QAbstractButton::clicked, this, &CK410SDriverDlg::OnLanguageClicked);
 
-  const skin::ResourceTriple ids = chineseUi.load() == 1 ? mw::kChineseFace : mw::kEnglishFace;
-  auto polygonButton = [this, &ids](const skin::Quad& quad, bool checkStyle) {
+  auto polygonButton = [this](const skin::Quad& quad, bool checkStyle) {
     auto* button = new CIrrButton;
-    button->SetPictureResources(ids.normal, ids.down, ids.over, ids.normal);
+    button->SetPictures(face_.normal, face_.down, face_.over, face_.normal);
     button->CreateInRegion(QString(), ToQPolygon(quad), this);
     button->SetCheckStyle(checkStyle);
     button->installEventFilter(this);
@@ -311,10 +310,11 @@ bool CK410SDriverDlg::StartDevice() {
     return false;
   }
   StartWorker();
-  ReadFirmwareVersion();
+  // The window comes first: the version read waits on the mouse, and only the support page shows it.
   show();
   raise();
   activateWindow();
+  ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);
   updaterTimer_ = new QTimer(this);

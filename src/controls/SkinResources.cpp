@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QResource>
+#include <future>
 
 #include "platform/AppPaths.h"
 
@@ -83,7 +84,14 @@ SkinTriple SkinTriple::FromFiles(const skin::Triple& files) {
 }
 
 SkinTriple SkinTriple::FromResources(const skin::ResourceTriple& ids) {
-  return {LoadBitmapResource(ids.normal), LoadBitmapResource(ids.over), LoadBitmapResource(ids.down)};
+  // Whole-window faces are large compressed pictures: the over and down faces are decoded on other
+  // threads while this one decodes the normal face, which shortens the start-up of the skinned windows.
+  const QString overPath = ResourcePath("bitmap", ids.over);
+  const QString downPath = ResourcePath("bitmap", ids.down);
+  auto over = std::async(std::launch::async, [overPath] { return QImage(overPath); });
+  auto down = std::async(std::launch::async, [downPath] { return QImage(downPath); });
+  QPixmap normal = LoadBitmapResource(ids.normal);
+  return {normal, QPixmap::fromImage(over.get()), QPixmap::fromImage(down.get())};
 }
 
 QPixmap CutPicture(const QPixmap& source, const QRect& rect) {
