@@ -197,16 +197,14 @@ TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextAppl
   dialog_->emulatedMouse()->FailCommand(0x12, 1);  // the button map
   notifier_->messages.clear();
   QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
-  QTest::qWaitFor([&] { return !notifier_->messages.empty(); }, 5000);
-  ASSERT_FALSE(notifier_->messages.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier_->messages.empty(); }, 5000));
   EXPECT_EQ(notifier_->messages[0].text, "write mousekey metix fail.\n");
   EXPECT_EQ(dialog_->idle(), 1);
   EXPECT_FALSE(std::filesystem::exists(profile));
   EXPECT_FALSE(dialog_->applyButton()->IsSelected());
 
   QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
-  QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000);
-  EXPECT_TRUE(std::filesystem::exists(profile));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000));
 }
 
 }  // namespace
