@@ -41,6 +41,13 @@ QString WindowOf(qint64 pid, const QString& title) {
   return {};
 }
 
+int VisibleWindowCount(qint64 pid) {
+  return static_cast<int>(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(pid)})
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                              .size());
+}
+
 QString WaitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000) {
   QString id;
   QTest::qWaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, timeoutMs);
@@ -95,7 +102,9 @@ TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfi
   ASSERT_FALSE(chooser.isEmpty()) << "the model chooser did not appear";
   // The model button opens the menu below it; K46 is its fourth row of 24 pixels.
   ClickAt(chooser, 166, 95);
-  QTest::qWait(500);
+  // The menu is a window of its own: wait until it is up (a busy machine may take a while).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowCount(driver_.processId()) > 1; }, 10000));
+  QTest::qWait(200);
   ClickAt(chooser, 120, 106 + 3 * 24 + 12);
   QTest::qWait(300);
   ClickAt(chooser, 273, 143);  // OK
