@@ -37,8 +37,8 @@
 #include "macro/CListBoxEx.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
+#include "platform/SignalPipe.h"
 #include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
 #include "platform/TextUtil.h"
 #include "platform/UdevDeviceMonitor.h"
 #include "stats/CDlgSts.h"
@@ -117,7 +117,8 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   // The desktop session ends: keep what the statistics page counted.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveSession(); });
   // So does a plain kill or Ctrl+C in the terminal: the closing order runs.
-  termination_ = std::make_unique<TerminationSignals>(watcher_, [this](int) { PostClose(); });
+  termination_ =
+      std::make_unique<SignalPipe>(watcher_, std::vector<int>{SIGTERM, SIGINT}, [this](int) { PostClose(); });
 }
 
 CK410SDriverDlg::~CK410SDriverDlg() {

@@ -39,7 +39,7 @@ class CMenuExA;
 class CMouseDlg;
 class DeviceMonitor;
 class EmulatedPresenceControl;
-class TerminationSignals;
+class SignalPipe;
 
 // The program's one top-level window: the skinned face with its tabs, profile and apply buttons, the six
 // pages, the tray icon, and the mouse as the window sees it (start-up, arrival and removal, apply,
@@ -183,7 +183,7 @@ class CK410SDriverDlg final : public QDialog {
   std::unique_ptr<ApplyWorker> worker_;
   std::unique_ptr<DeviceMonitor> monitor_;
   std::unique_ptr<EmulatedPresenceControl> presence_;
-  std::unique_ptr<TerminationSignals> termination_;
+  std::unique_ptr<SignalPipe> termination_;
   std::thread arrivalOpener_;
   bool opened_ = false;
   bool firstStart_ = false;           // no data folder when the window was made

@@ -33,7 +33,6 @@ namespace mw = skin::mainwnd;
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetSkinRoot(QStringLiteral(ORBEKO_SKINS_DIR));
     const std::string data = dataHome_.path() + "/ORBEKO/7316";
     std::filesystem::create_directories(data);
     test::WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");

@@ -26,13 +26,6 @@
 namespace orbeko {
 namespace {
 
-// Every app UI test reads the skins the build draws.
-class SkinRootEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { SetSkinRoot(QStringLiteral(ORBEKO_SKINS_DIR)); }
-};
-const auto* const kSkinRoot = ::testing::AddGlobalTestEnvironment(new SkinRootEnvironment);
-
 // What the chooser handed to CreateMenuEx, copied during the call (the arguments live on its stack).
 struct MenuCall {
   void* owner = nullptr;

@@ -17,12 +17,6 @@
 namespace orbeko {
 namespace {
 
-class SkinRootEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { SetSkinRoot(QStringLiteral(ORBEKO_SKINS_DIR)); }
-};
-const auto* const kSkinRoot = ::testing::AddGlobalTestEnvironment(new SkinRootEnvironment);
-
 using Message = test::MessageRecorder::Message;
 constexpr int kListId = 256;
 constexpr std::uint32_t kSelChange = CListBoxEx::kMsgListSelChange;

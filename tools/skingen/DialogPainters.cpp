@@ -43,24 +43,12 @@ void DrawInfoCard(QPainter& p) {
   p.drawRoundedRect(QRectF(centre.x() - 2.4, centre.y() - 3.5, 4.8, 15), 1.6, 1.6);
 }
 
-void DrawCloseCorner(QPainter& p, State state) {
-  const QRectF r = ToQRect(info::kClose);
-  if (state != State::kNormal) {
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(state == State::kOver ? color::kHot : color::kHotDark);
-    p.drawRect(r.adjusted(0, 2, 0, 0));
-    p.restore();
-  }
-  DrawCross(p, r.adjusted(0, 1, 0, 1), 5, state == State::kNormal ? color::kMuted : QColor(Qt::white), 1.8);
-}
-
 QImage InfoBox(bool withCancel, State state) {
   QImage image = NewImage(ToQSize(info::kSize));
   QPainter p(&image);
   Prepare(p);
   DrawInfoCard(p);
-  DrawCloseCorner(p, state);
+  DrawCloseCorner(p, ToQRect(info::kClose), state);
   DrawLightButton(p, ToQRect(withCancel ? info::kOkWithCancel : info::kOk), state);
   if (withCancel) DrawLightButton(p, ToQRect(info::kCancel), state);
   return image;

@@ -50,18 +50,6 @@ void DrawCard(QPainter& p) {
   p.restore();
 }
 
-void DrawCloseCorner(QPainter& p, State state) {
-  const QRectF r = ToQRect(modeldlg::kClose);
-  if (state != State::kNormal) {
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(state == State::kOver ? color::kHot : color::kHotDark);
-    p.drawRect(r.adjusted(0, 2, 0, 0));
-    p.restore();
-  }
-  DrawCross(p, r.adjusted(0, 1, 0, 1), 5, state == State::kNormal ? color::kMuted : QColor(Qt::white), 1.8);
-}
-
 // The well that shows the chosen model, with the arrow of a drop-down at its right end. The dialog
 // centres the name a little left of the arrow, so the two never meet.
 void DrawModelWell(QPainter& p, State state) {
@@ -113,7 +101,7 @@ QImage Chooser(State state) {
   QPainter p(&image);
   Prepare(p);
   DrawCard(p);
-  DrawCloseCorner(p, state);
+  DrawCloseCorner(p, ToQRect(modeldlg::kClose), state);
   DrawModelWell(p, state);
   DrawOkButton(p, state);
   return image;

@@ -199,4 +199,15 @@ void DrawMinimise(QPainter& p, const QRectF& r, qreal half, QColor c, qreal widt
   p.restore();
 }
 
+void DrawCloseCorner(QPainter& p, const QRectF& r, State state) {
+  if (state != State::kNormal) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(state == State::kOver ? color::kHot : color::kHotDark);
+    p.drawRect(r.adjusted(0, 2, 0, 0));
+    p.restore();
+  }
+  DrawCross(p, r.adjusted(0, 1, 0, 1), 5, state == State::kNormal ? color::kMuted : QColor(Qt::white), 1.8);
+}
+
 }  // namespace skingen

@@ -85,6 +85,9 @@ bool DrawFittedText(QPainter& p, const QRect& r, const QString& text, QFont font
 
 // A close cross and a minimise bar centred in `r`.
 void DrawCross(QPainter& p, const QRectF& r, qreal half, QColor color, qreal width = 1.6);
+// The close button in the top right corner of a dialog face: a cross, on an accent fill when hovered or
+// pressed.
+void DrawCloseCorner(QPainter& p, const QRectF& r, State state);
 void DrawMinimise(QPainter& p, const QRectF& r, qreal half, QColor color, qreal width = 1.6);
 
 }  // namespace skingen

@@ -1,4 +1,4 @@
-// Points every control test at the skins the build draws.
+// Points every test that links it at the skins the build draws (ORBEKO_SKINS_DIR).
 #include <gtest/gtest.h>
 
 #include "controls/SkinResources.h"
