@@ -223,8 +223,10 @@ void CK410SDriverDlg::SetTooltips() {
 
 void CK410SDriverDlg::BuildPages() {
   const QRect pageArea = ToQRect(mw::kPageArea);
-  mainSet_ = new CDlgMainSet(this);
+  mainSet_ = new CDlgMainSet(
+      CDlgMainSet::Context{*profiles_, *macros_, app_.notifier(), app_.deviceModel, &app_.hooks()}, this);
   mouse_ = new CMouseDlg(app_.deviceModel, this);
+  mainSet_->SetMousePage(mouse_);
   led_ = new CDlgLEDSet(this);
   macro_ = new CDlgMacro(this);
   sts_ = new CDlgSts(this);
@@ -233,6 +235,8 @@ void CK410SDriverDlg::BuildPages() {
     page->setGeometry(pageArea);
     page->hide();
   }
+  // The button settings take the page area's left part; the mouse picture sits beside them.
+  mainSet_->resize(ToQSize(skin::mainset::kSize));
   mouse_->setGeometry(ToQRect(mw::kMousePage));
   mainSet_->show();
   mouse_->show();
@@ -395,6 +399,7 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   }
   languagePopup_ = nullptr;
   SetTooltips();
+  if (mainSet_) mainSet_->ApplyLanguage();
   update();
 }
 

@@ -1,21 +1,145 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPoint>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/CPage.h"
+#include "buttons/ButtonPageRules.h"
+#include "controls/SkinResources.h"
 
 namespace orbeko {
 
-// The button settings page: DPI levels, pointer, report rate, wheel and the eight button functions.
-// Its controls come with the button settings work; the main window already calls its entry points.
+class CBitmapEdit;
+class CGDIBitmapBtn;
+class CIrrButton;
+class CMouseDlg;
+class CPngHSliderBar;
+class CSettingDlg;
+class InputHooks;
+class MacroLibrary;
+class ProfileState;
+class UserNotifier;
+
+// The button settings page: DPI levels, pointer speed and precision, sensor height, report rate, wheel
+// scrolling and the eight button functions. It edits the current profile in memory only; the main
+// window's apply sends it to the mouse, to the desktop and to disk.
 class CDlgMainSet final : public CPage {
   Q_OBJECT
 
  public:
-  explicit CDlgMainSet(QWidget* parent = nullptr) : CPage(parent) {}
+  // What the page works on, all owned by the main window.
+  struct Context {
+    ProfileState& profiles;
+    const MacroLibrary& macros;
+    UserNotifier& notifier;
+    std::string deviceModel;
+    InputHooks* hooks = nullptr;  // key capture of the assignment dialog
+  };
+  // Runs the assignment dialog; returns QDialog::Accepted when it was confirmed. Tests drive it.
+  using DialogRunner = std::function<int(CSettingDlg& dialog)>;
+
+  static constexpr int kHighlightIntervalMs = 200;
+  static constexpr int kLinesCheckIntervalMs = 4000;
+  // Hover hint numbers.
+  enum Hint : int {
+    kHintDpi = 12,
+    kHintSpeed = 13,
+    kHintPrecision = 14,
+    kHintSensor = 15,
+    kHintRate = 16,
+    kHintLines = 17,
+    kHintScreen = 18,
+    kHintDpiCaption = 64,
+    kHintSensorCaption = 65,
+    kHintRateCaption = 66,
+    kHintWheelCaption = 67,
+    kHintButtons = 68,
+  };
+
+  CDlgMainSet(Context context, QWidget* parent);
+  ~CDlgMainSet() override;
 
   // Shows the current profile's values.
-  void RefreshFromProfile() {}
-  // Puts the wheel lines box back in its range before an apply.
-  void NormalizeScrollLines() {}
+  void RefreshFromProfile();
+  // Puts the lines box back in 1..30 and stores it (before an apply, and every few seconds).
+  void NormalizeScrollLines();
+  // Takes the faces and tooltips of the interface language after a language switch.
+  void ApplyLanguage();
+  // The mouse picture beside the page, whose buttons light up while the pointer is over their tabs.
+  void SetMousePage(CMouseDlg* mouse) { mouse_ = mouse; }
+  void SetDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
+
+  // The controls' commands.
+  void OnDpiClicked(int index);
+  void OnPrecisionClicked();
+  void OnRateClicked(int index);
+  void OnLinesChoice();
+  void OnScreenChoice();
+  void OnLinesStep(int delta);
+  // Opens the assignment dialog for button `index` and stores what it returns, if the rules allow it.
+  void OpenAssignment(int index);
+  // The mouse picture follows the pointer over the tabs (every 200 ms).
+  void UpdateMouseHighlight(const QPoint& globalCursor, bool mainWindowActive);
+
+  // The hint numbers of the controls under a page point.
+  std::vector<int> HintsAt(const QPoint& point) const;
+
+  CGDIBitmapBtn* dpiButton(int i) const { return dpi_[static_cast<std::size_t>(i)]; }
+  CGDIBitmapBtn* precisionSwitch() const { return precision_; }
+  CGDIBitmapBtn* rateButton(int i) const { return rates_[static_cast<std::size_t>(i)]; }
+  CGDIBitmapBtn* linesChoice() const { return linesChoice_; }
+  CGDIBitmapBtn* screenChoice() const { return screenChoice_; }
+  CGDIBitmapBtn* linesUp() const { return linesUp_; }
+  CGDIBitmapBtn* linesDown() const { return linesDown_; }
+  CBitmapEdit* linesBox() const { return linesBox_; }
+  CIrrButton* tab(int i) const { return tabs_[static_cast<std::size_t>(i)]; }
+  CPngHSliderBar* speedSlider() const { return speed_; }
+  CPngHSliderBar* heightSlider() const { return height_; }
+  int lineCount() const { return lineCount_; }
+  int openButton() const { return openButton_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void BuildControls();
+  // Places the controls and cuts their looks for the face of the interface language.
+  void ApplySkin();
+  void SetTooltips();
+  void SetLinesEnabled(bool on);
+  void SetLineCount(int lines);
+  void RefreshTab(int index);
+  bool chineseFace() const { return chineseFace_; }
+
+  Context context_;
+  DialogRunner runDialog_;
+  CMouseDlg* mouse_ = nullptr;
+  bool chineseFace_ = false;
+  SkinTriple face_;
+  std::array<CGDIBitmapBtn*, skin::mainset::kDpiCount> dpi_{};
+  DpiChecks dpiChecks_{};
+  CPngHSliderBar* speed_ = nullptr;
+  CPngHSliderBar* height_ = nullptr;
+  CGDIBitmapBtn* precision_ = nullptr;
+  std::array<CGDIBitmapBtn*, 3> rates_{};
+  CGDIBitmapBtn* linesChoice_ = nullptr;
+  CGDIBitmapBtn* screenChoice_ = nullptr;
+  CBitmapEdit* linesBox_ = nullptr;
+  CGDIBitmapBtn* linesUp_ = nullptr;
+  CGDIBitmapBtn* linesDown_ = nullptr;
+  std::array<CGDIBitmapBtn*, 6> captions_{};
+  std::array<CIrrButton*, skin::mainset::kTabCount> tabs_{};
+  int lineCount_ = 1;
+  int openButton_ = -1;
+  QTimer highlightTimer_;
+  QTimer linesTimer_;
 };
 
 }  // namespace orbeko

@@ -123,8 +123,8 @@ int MacroList(MacroLibrary& macros) {
   std::printf("%-10s %-5s %-34s %-24s %6s  %s\n", "ID", "GROUP", "GAME", "NAME", "EVENTS", "LOOP");
   for (int i = 0; i < MacroLibrary::kSlotCount; ++i) {
     const MacroRecord& m = macros.slot(i);
-    // What the editor shows: records written by this program or of a valid size.
-    if (m.IsFree() || (m.size < kMacroMinSize && (m.magic >> 16) != 0xE8E8)) continue;
+    // What the editor shows.
+    if (m.IsFree() || !m.IsInUse()) continue;
     std::printf("0x%08X %-5d %-34s %-24s %6d  %s\n", static_cast<std::uint32_t>(m.id), m.Group(),
                 MacroGroupButtonText(m.Group()).c_str(), m.Name().c_str(), m.EventCount(), LoopText(m.loop).c_str());
   }

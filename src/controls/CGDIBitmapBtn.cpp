@@ -77,7 +77,8 @@ void CGDIBitmapBtn::SetTooltip(const QString& text, bool activate) {
 }
 
 CGDIBitmapBtn::Look CGDIBitmapBtn::CurrentLook() const {
-  if (checkStyle_ ? selected_ : isDown()) return Look::kPressed;
+  // A push button that is checked from outside (the mouse picture following the tabs) looks pressed too.
+  if (checkStyle_ ? selected_ : (isDown() || selected_)) return Look::kPressed;
   if (hovering_ && hoverEnabled_) return Look::kHover;
   if (!isEnabled()) return Look::kDisabled;
   return Look::kNormal;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/CGDIBitmapBtn.h"
 #include "controls/SkinResources.h"
 
 namespace orbeko {
@@ -147,6 +148,8 @@ void CIrrButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void CIrrButton::mouseMoveEvent(QMouseEvent* event) {
   SetHovering(HitTest(event->position().toPoint()));
+  // The window under the button shows its hover hints.
+  ForwardMouseMoveToParent(this, event);
 }
 
 void CIrrButton::leaveEvent(QEvent* event) {

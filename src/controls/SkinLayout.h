@@ -315,4 +315,139 @@ inline constexpr std::array<ModelHotSpots, 7> kModels{{
 }};
 }  // namespace mousepage
 
+// A control placed differently on the Chinese and on the English face of a page.
+struct LangRect {
+  Rect chinese;
+  Rect english;
+  constexpr const Rect& For(bool chineseFace) const { return chineseFace ? chinese : english; }
+};
+
+// The button settings page: 700 x 456, one face per language in three states (numbered bitmaps). Its
+// captions and numbers are part of the faces.
+namespace mainset {
+inline constexpr Size kSize{700, 456};
+inline constexpr ResourceTriple kChineseFace{161, 162, 160};
+inline constexpr ResourceTriple kEnglishFace{164, 165, 163};
+inline constexpr int kDpiCount = 8;
+inline constexpr std::array<int, kDpiCount> kDpiValues{500, 750, 1000, 1250, 1500, 1750, 2000, 3000};
+inline constexpr std::array<Rect, kDpiCount> kDpiButtons{{{69, 66, 111, 80},
+                                                         {135, 66, 182, 80},
+                                                         {206, 66, 255, 80},
+                                                         {277, 66, 325, 80},
+                                                         {347, 66, 393, 80},
+                                                         {418, 66, 464, 80},
+                                                         {486, 66, 534, 80},
+                                                         {557, 66, 606, 80}}};
+inline constexpr Rect kSpeedSlider{104, 167, 293, 179};
+inline constexpr Rect kPrecision{68, 203, 178, 219};
+inline constexpr Rect kHeightSlider{422, 167, 624, 179};
+inline constexpr int kSpeedSliderId = 2560;
+inline constexpr int kHeightSliderId = 2562;
+inline constexpr int kLinesBoxId = 2563;
+// The slider track ends this far left of the slider's right edge (the thumb's width).
+inline constexpr int kSliderTrackInset = 20;
+inline constexpr std::array<int, 3> kRateValues{125, 500, 1000};
+inline constexpr std::array<Rect, 3> kRates{{{67, 303, 120, 317}, {134, 303, 190, 317}, {201, 303, 261, 317}}};
+inline constexpr LangRect kLinesChoice{{406, 331, 558, 345}, {406, 331, 669, 347}};
+inline constexpr LangRect kLinesBox{{574, 333, 590, 358}, {550, 355, 573, 377}};
+inline constexpr LangRect kLinesUp{{594, 330, 607, 340}, {573, 350, 588, 361}};
+inline constexpr LangRect kLinesDown{{594, 341, 607, 350}, {573, 361, 588, 372}};
+inline constexpr LangRect kScreenChoice{{406, 361, 527, 375}, {406, 375, 672, 393}};
+// Caption areas: DPI, pointer speed, sensor, report rate, wheel, buttons.
+inline constexpr std::array<Rect, 6> kCaptions{{{40, 27, 176, 49},
+                                                {29, 127, 288, 157},
+                                                {372, 129, 568, 154},
+                                                {30, 262, 208, 287},
+                                                {374, 263, 661, 287},
+                                                {29, 366, 205, 395}}};
+// The eight button tabs, in button-index order.
+inline constexpr int kTabCount = 8;
+inline constexpr std::array<Quad, kTabCount> kTabs{{
+    {{{19, 408}, {105, 408}, {81, 442}, {18, 442}}},
+    {{{105, 408}, {189, 408}, {164, 442}, {100, 442}}},
+    {{{190, 408}, {272, 407}, {247, 442}, {182, 442}}},
+    {{{276, 408}, {356, 407}, {330, 442}, {264, 442}}},
+    {{{361, 407}, {440, 407}, {413, 442}, {346, 442}}},
+    {{{447, 407}, {524, 407}, {496, 442}, {428, 442}}},
+    {{{532, 407}, {607, 406}, {579, 442}, {510, 442}}},
+    {{{618, 407}, {691, 406}, {662, 442}, {592, 442}}},
+}};
+}  // namespace mainset
+
+// The assignment dialog: its face (three states, under skins/setting) holds the frame, the tab shapes,
+// the disable box and the two buttons; their texts are drawn by the dialog.
+namespace setting {
+inline constexpr Size kSize{412, 300};
+inline constexpr Triple kPictures{"setting/Setting_Normal.bmp", "setting/Setting_Over.bmp",
+                                  "setting/Setting_Down.bmp"};
+inline constexpr Rect kClose{383, 1, 411, 24};
+inline constexpr int kTabCount = 4;
+// Key combination, macro, basic, advanced.
+inline constexpr std::array<Rect, kTabCount> kTabs{{{0, 37, 110, 64}, {111, 37, 207, 64}, {208, 37, 303, 64}, {304, 37, 412, 64}}};
+inline constexpr Rect kDisableBox{23, 258, 42, 277};
+inline constexpr Rect kDefault{238, 254, 315, 289};
+inline constexpr Rect kOk{316, 254, 393, 289};
+inline constexpr Rect kPageArea{21, 74, 391, 243};
+inline constexpr Rect kTitle{75, 1, 317, 20};
+inline constexpr Rect kCurrentFunction{5, 16, 180, 38};
+inline constexpr Rect kDisableLabel{46, 258, 106, 278};
+// 0x00BBGGRR.
+inline constexpr unsigned kTabTextColor = 0x676153;
+inline constexpr unsigned kTitleColor = 0x695F58;
+inline constexpr unsigned kLabelColor = 0xC8BDBD;
+}  // namespace setting
+
+// The four pages of the assignment dialog, each the size of the dialog's page area.
+namespace settingpage {
+inline constexpr Size kSize{370, 169};
+}  // namespace settingpage
+
+// Basic functions: one list over the whole page.
+namespace basepage {
+inline constexpr Triple kPictures{"base/Base_Normal.bmp", "base/Base_Over.bmp", "base/Base_Down.bmp"};
+inline constexpr Rect kList{0, 0, 372, 171};
+inline constexpr int kListId = 101;
+inline constexpr int kItemHeight = 18;
+inline constexpr unsigned kBackground = 0x0F0F0F, kSelection = 0x252525, kText = 0x6B5C53, kSelectedText = 0x969696;
+}  // namespace basepage
+
+// Advanced functions: four rows of option button, label, path field and browse button.
+namespace advancedpage {
+inline constexpr Triple kPictures{"advanced/Advanced_Normal.bmp", "advanced/Advanced_Over.bmp",
+                                  "advanced/Advanced_Down.bmp"};
+struct Row {
+  Rect option;
+  Rect label;
+  Rect path;
+  Rect browse;
+};
+inline constexpr std::array<Row, 4> kRows{{
+    {{21, 37, 38, 54}, {41, 36, 127, 56}, {124, 36, 263, 52}, {273, 33, 349, 55}},
+    {{21, 63, 38, 80}, {41, 63, 127, 83}, {124, 63, 262, 79}, {273, 59, 349, 81}},
+    {{21, 88, 38, 105}, {41, 89, 127, 109}, {124, 89, 262, 105}, {273, 86, 349, 108}},
+    {{21, 114, 38, 131}, {41, 116, 127, 136}, {124, 116, 262, 132}, {273, 113, 349, 135}},
+}};
+inline constexpr unsigned kLabelColor = 0x695F58;
+}  // namespace advancedpage
+
+// Key combination: four modifier boxes (their names are part of the face) and the key field.
+namespace combopage {
+inline constexpr Triple kPictures{"combo/Combo_Normal.bmp", "combo/Combo_Over.bmp", "combo/Combo_Down.bmp"};
+// Ctrl, Alt, Shift, Win.
+inline constexpr std::array<Rect, 4> kBoxes{{{59, 45, 72, 58}, {59, 70, 72, 83}, {59, 94, 72, 108}, {58, 119, 72, 133}}};
+inline constexpr std::array<const char*, 4> kBoxNames{"Ctrl", "Alt", "Shift", "Win"};
+inline constexpr Rect kKeyField{170, 77, 326, 100};
+inline constexpr Rect kKeyRepaint{168, 77, 326, 100};
+inline constexpr unsigned kKeyColor = 0xC39417;
+}  // namespace combopage
+
+// Macro choice: the game list and the macro list of the chosen game.
+namespace macrochoice {
+inline constexpr Triple kPictures{"macro/Macro_Normal.bmp", "macro/Macro_Over.bmp", "macro/Macro_Down.bmp"};
+inline constexpr Rect kGameList{1, 1, 184, 168};
+inline constexpr Rect kMacroList{188, 1, 369, 168};
+inline constexpr int kGameListId = 10001;
+inline constexpr int kMacroListId = 10002;
+}  // namespace macrochoice
+
 }  // namespace orbeko::skin

@@ -51,6 +51,8 @@ struct MacroRecord {
   int EventCount() const { return count < 0 ? 0 : (count > kMacroMaxEvents ? kMacroMaxEvents : count); }
   int Group() const { return static_cast<int>(static_cast<std::uint32_t>(id) >> 24); }
   bool IsFree() const { return magic == 0; }
+  // A record the lists show: long enough, or written by this program.
+  bool IsInUse() const { return size >= kMacroMinSize || (magic >> 16) == 0xE8E8; }
   std::string Name() const;
   void SetName(const std::string& text);
 };

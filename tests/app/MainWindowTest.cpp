@@ -23,6 +23,7 @@
 #include "platform/PostMessage.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
@@ -30,34 +31,7 @@ namespace {
 
 namespace mw = skin::mainwnd;
 
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string data = dataHome_.path() + "/ORBEKO/7316";
-    std::filesystem::create_directories(data);
-    test::WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");
-    auto notifier = std::make_unique<test::RecordingNotifier>();
-    notifier_ = notifier.get();
-    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{true, false, false}, std::move(notifier));
-    ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
-    // The program folder of the build, with its language files and skins.
-    app_->paths.programFolder = ORBEKO_BIN_DIR;
-    dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
-    ASSERT_TRUE(dialog_->Initialize());
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    dialog_.reset();
-    app_.reset();
-  }
-
-  test::TempDir dataHome_;
-  test::ScopedEnv xdg_{"XDG_DATA_HOME", dataHome_.path()};
-  test::ScopedEnv hooks_{"ORBEKO_INPUT_HOOKS", "none"};
-  test::RecordingNotifier* notifier_ = nullptr;
-  std::unique_ptr<CK410SDriverApp> app_;
-  std::unique_ptr<CK410SDriverDlg> dialog_;
-};
+class MainWindowTest : public test::MainWindowFixture {};
 
 QPoint Centre(const skin::Quad& q) {
   int x = 0, y = 0;
@@ -91,7 +65,7 @@ TEST_F(MainWindowTest, EveryPolygonButtonIsHitOnlyInsideItsOwnPolygon) {
   EXPECT_EQ(dialog_->closeButton()->geometry(), ToQRect(mw::kClose));
   EXPECT_EQ(dialog_->languageButton()->geometry(), ToQRect(mw::kLanguageButton));
   EXPECT_EQ(dialog_->mousePage()->geometry(), ToQRect(mw::kMousePage));
-  EXPECT_EQ(dialog_->mainSetPage()->geometry(), ToQRect(mw::kPageArea));
+  EXPECT_EQ(dialog_->mainSetPage()->geometry(), QRect(ToQRect(mw::kPageArea).topLeft(), ToQSize(skin::mainset::kSize)));
 }
 
 TEST_F(MainWindowTest, SwitchPageShowsItsPagesAndLocksProfilesOnTheLastTwoTabs) {

@@ -1,0 +1,76 @@
+#include "buttons/ButtonPageRules.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace orbeko {
+
+namespace mainset = skin::mainset;
+
+void ClickDpiLevel(DpiChecks& checks, int clicked) {
+  if (clicked < 0 || clicked >= mainset::kDpiCount) return;
+  const auto n = std::count(checks.begin(), checks.end(), true);
+  bool& button = checks[static_cast<std::size_t>(clicked)];
+  if (n == kMaxDpiLevels) {
+    button = false;  // a sixth level cannot be added; a checked one can be removed
+  } else if (!button) {
+    button = true;
+  } else if (n > 1) {
+    button = false;  // the last enabled level stays
+  }
+}
+
+void WriteDpiList(const DpiChecks& checks, std::int32_t (&levels)[kDpiLevelCount]) {
+  std::fill(std::begin(levels), std::end(levels), 0);
+  int next = 0;
+  for (int i = 0; i < mainset::kDpiCount && next < kDpiLevelCount; ++i) {
+    if (checks[static_cast<std::size_t>(i)]) levels[next++] = mainset::kDpiValues[static_cast<std::size_t>(i)];
+  }
+}
+
+DpiChecks DpiChecksOf(const std::int32_t (&levels)[kDpiLevelCount]) {
+  DpiChecks checks{};
+  for (int i = 0; i < mainset::kDpiCount; ++i) {
+    for (int k = 0; k < kMaxDpiLevels && k < kDpiLevelCount; ++k) {
+      if (levels[k] == mainset::kDpiValues[static_cast<std::size_t>(i)]) checks[static_cast<std::size_t>(i)] = true;
+    }
+  }
+  return checks;
+}
+
+int ReportIntervalOfRate(int rate) {
+  switch (rate) {
+    case 125:
+      return 8;
+    case 500:
+      return 2;
+    case 1000:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int RateOfReportInterval(int interval) {
+  switch (interval) {
+    case 8:
+      return 125;
+    case 2:
+      return 500;
+    case 1:
+      return 1000;
+    default:
+      return 0;
+  }
+}
+
+ScrollLinesText NormalizeScrollLinesText(std::string text) {
+  while (!text.empty() && text.front() == '0') text.erase(text.begin());
+  if (text.empty()) return {"1", 1};
+  // The box takes digits only; a long run of them is still "more than 30".
+  int lines = text.size() > 2 ? kMaxScrollLines : std::atoi(text.c_str());
+  lines = std::clamp(lines, kMinScrollLines, kMaxScrollLines);
+  return {std::to_string(lines), lines};
+}
+
+}  // namespace orbeko
