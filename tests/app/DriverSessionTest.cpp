@@ -1,5 +1,6 @@
 // The real orbeko-driver on the emulated mouse under an X server, driven with xdotool as a user would:
-// the model chooser on a fresh data folder, the main window, apply, an unplugged mouse, a kill.
+// the model chooser on a fresh data folder, the main window, a button assigned through the assignment
+// dialog, apply, an unplugged mouse, a kill.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include "app/FirstStart.h"
+#include "controls/SkinLayout.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
@@ -127,6 +129,43 @@ TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfi
       << trace.left(2000).toStdString();
   EXPECT_TRUE(trace.contains(QStringLiteral("hid output"))) << trace.left(2000).toStdString();
   EXPECT_EQ(driver_.state(), QProcess::Running);
+}
+
+TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButtonMap) {
+  namespace mw = skin::mainwnd;
+  namespace setting = skin::setting;
+  WriteModel("K46");
+  Start();
+  const QString main = WaitForWindow(driver_.processId(), kMainTitle);
+  ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  // The right button's tab on the button settings page (page pixels + the page's place in the window).
+  const skin::Rect tab = skin::BoundsOf(skin::mainset::kTabs[2]);
+  ClickAt(main, mw::kPageArea.left + (tab.left + tab.right) / 2, mw::kPageArea.top + (tab.top + tab.bottom) / 2);
+  const QString dialog = WaitForWindow(driver_.processId(), QStringLiteral("Button assignment"));
+  ASSERT_FALSE(dialog.isEmpty()) << "the assignment dialog did not appear";
+  QTest::qWait(200);
+  ClickAt(dialog, (setting::kTabs[2].left + setting::kTabs[2].right) / 2, 50);  // basic functions
+  QTest::qWait(200);
+  // "Lock PC" is the list's second line of 18 pixels.
+  ClickAt(dialog, setting::kPageArea.left + 100, setting::kPageArea.top + 18 + 9);
+  QTest::qWait(200);
+  ClickAt(dialog, (setting::kOk.left + setting::kOk.right) / 2, (setting::kOk.top + setting::kOk.bottom) / 2);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return WindowOf(driver_.processId(), QStringLiteral("Button assignment")).isEmpty(); }, 10000));
+
+  Trace();
+  trace_.clear();
+  ClickAt(main, 890, 615);  // apply
+  // Map slot 1 (the right button) carries Lock PC's device code 0x000F0800, little-endian.
+  const QRegularExpression lockPc(QStringLiteral("hid output [0-9a-f]{2}( [0-9a-f]{2}){4} 00 08 0f 00"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Trace().contains(lockPc); }, 15000)) << trace_.left(3000).toStdString();
+  // Saved with the profile, under its name.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return test::ReadFile(DataFolder() + "/Profile/Profile1.cfg").find(std::string("L\0o\0c\0k\0", 8)) !=
+               std::string::npos;
+      },
+      10000));
 }
 
 TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
