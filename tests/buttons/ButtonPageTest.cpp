@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "app/CMouseDlg.h"
 #include "app/WindowMessages.h"
 #include "buttons/AssignmentRules.h"
 #include "buttons/CDlgMainSet.h"
@@ -355,6 +356,31 @@ TEST_F(ButtonPageTest, HintsOfTheControlsUnderThePointer) {
       {QPoint(5, 5), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(p->HintsAt(c.point), c.hints) << c.point.x() << "," << c.point.y();
+}
+
+TEST_F(ButtonPageTest, MousePictureFollowsThePointerOverTheTabsOfTheActiveWindow) {
+  CDlgMainSet* p = page();
+  const QPoint overRight = p->tab(2)->mapToGlobal(p->tab(2)->rect().center());
+  CGDIBitmapBtn* right = dialog_->mousePage()->buttons()[2];
+  p->UpdateMouseHighlight(overRight, false);
+  EXPECT_FALSE(right->GetCheck());  // only while the main window is in front
+  p->UpdateMouseHighlight(overRight, true);
+  EXPECT_TRUE(right->GetCheck());
+  EXPECT_FALSE(dialog_->mousePage()->buttons()[1]->GetCheck());
+  // The slanted ends of a tab do not count.
+  p->UpdateMouseHighlight(p->tab(2)->mapToGlobal(QPoint(3, 17)), true);
+  EXPECT_FALSE(right->GetCheck());
+}
+
+TEST_F(ButtonPageTest, ALanguageSwitchTakesTheOtherFaceAndPlacesTheWheelControlsForIt) {
+  constexpr int kChinese = 1;
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, kChinese);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page()->linesBox()->geometry(), ToQRect(mainset::kLinesBox.chinese));
+  EXPECT_EQ(page()->screenChoice()->geometry(), ToQRect(mainset::kScreenChoice.chinese));
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, kEnglish);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page()->linesBox()->geometry(), ToQRect(mainset::kLinesBox.english));
 }
 
 }  // namespace
