@@ -35,6 +35,7 @@
 #include "lighting/CDlgLEDSet.h"
 #include "macro/CDlgMacro.h"
 #include "macro/CListBoxEx.h"
+#include "platform/PointerSettingsFactory.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
 #include "platform/SignalPipe.h"
@@ -107,7 +108,9 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   if (app_.options().emulate) {
     pointer_ = std::make_unique<RecordingPointerSettings>();
   } else {
-    pointer_ = std::make_unique<X11PointerSettings>();
+    std::string why;
+    pointer_ = CreateDesktopPointerSettings(&why);
+    if (app_.options().verbose) std::fprintf(stderr, "orbeko-driver: pointer settings: %s\n", why.c_str());
   }
   sequence_ = std::make_unique<ApplySequence>(*device_, *macros_, *pointer_, DefaultSleeper());
   progress_ = std::make_unique<CDlgProgress>(DefaultSleeper(), this);

@@ -11,6 +11,7 @@
 #include "device/DeviceText.h"
 #include "macro/MacroLibrary.h"
 #include "platform/PointerSettings.h"
+#include "platform/PointerSettingsFactory.h"
 
 namespace orbeko::ctl {
 
@@ -81,9 +82,11 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   }
 
   // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
-  X11PointerSettings desktop;
+  std::string pointerChoice;
+  const std::unique_ptr<PointerSettings> desktop =
+      context.emulate ? nullptr : CreateDesktopPointerSettings(&pointerChoice);
   RecordingPointerSettings rehearsal;
-  PointerSettings& pointer = context.emulate ? static_cast<PointerSettings&>(rehearsal) : desktop;
+  PointerSettings& pointer = desktop ? *desktop : rehearsal;
 
   ApplySequence sequence(link.driver, macros, pointer, DefaultSleeper());
   ProgressBar bar;
@@ -94,7 +97,10 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     context.notifier.ShowInfoBox(ApplySequence::FailureText(result), false);
     return kExitFailure;
   }
-  for (const auto& line : desktop.log) std::fprintf(stderr, "%s\n", line.c_str());
+  if (desktop) {
+    std::fprintf(stderr, "%s\n", pointerChoice.c_str());
+    for (const auto& line : desktop->log) std::fprintf(stderr, "%s\n", line.c_str());
+  }
   for (const auto& call : rehearsal.calls) {
     std::fprintf(stderr, "pointer %s %d (not applied with --emulate)\n", call.what.c_str(), call.a);
   }
