@@ -132,11 +132,13 @@ bool CSetting_AdvanceDlg::eventFilter(QObject* watched, QEvent* event) {
 void CSetting_AdvanceDlg::paintEvent(QPaintEvent* event) {
   CSettingPage::paintEvent(event);
   QPainter painter(this);
-  painter.setFont(SkinFont(14, 300));
   painter.setPen(FromColorRef(advancedpage::kLabelColor));
   for (int row = 0; row < kRowCount; ++row) {
-    const QRect label = ToQRect(advancedpage::kRows[static_cast<std::size_t>(row)].label);
+    // The label ends where the path field begins.
+    QRect label = ToQRect(advancedpage::kRows[static_cast<std::size_t>(row)].label);
+    label.setRight(ToQRect(advancedpage::kRows[static_cast<std::size_t>(row)].path).left() - 2);
     const QString text = QString::fromStdString(UiTextOf(kLabelKeys[row]));
+    painter.setFont(FittedSkinFont(text, label.width(), 14, 300));
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, label.width()));
   }

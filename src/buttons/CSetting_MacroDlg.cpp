@@ -19,6 +19,10 @@ constexpr const char* kDotaChineseEntry = "远古遗迹守卫2（Dota 2） ";
 CListBoxEx* NewList(int id, const skin::Rect& rect, QWidget* parent) {
   auto* list = new CListBoxEx(id, parent);
   list->setGeometry(ToQRect(rect));
+  // The look of the basic page's list.
+  list->SetItemHeight(skin::basepage::kItemHeight);
+  list->SetColors(FromColorRef(skin::basepage::kBackground), FromColorRef(skin::basepage::kSelection));
+  list->SetTextColors(FromColorRef(skin::basepage::kText), FromColorRef(skin::basepage::kSelectedText));
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   AttachSkinScrollBars(list, LoadBitmapResource(skin::scrollbar::kResource));
   return list;

@@ -110,9 +110,9 @@ void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!picture->isNull()) painter.drawPixmap(0, 0, *picture);
   if (caption_.isEmpty()) return;
-  painter.setFont(SkinFont(14, 300));
-  painter.setPen(textColor);
   const QRect area = rect().adjusted(8, 0, -5, 0);
+  painter.setFont(FittedSkinFont(caption_, area.width(), 14, 300));
+  painter.setPen(textColor);
   const QString shown = painter.fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
   painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
 }

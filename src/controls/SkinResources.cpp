@@ -1,5 +1,7 @@
 #include "controls/SkinResources.h"
 
+#include <QFontMetrics>
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -112,6 +114,16 @@ QFont SkinFont(int pixelHeight, int weight) {
   // DejaVu's one light face is too thin at these sizes; its book face stands in for light.
   font.setWeight(static_cast<QFont::Weight>(weight < 400 ? 400 : weight));
   font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+QFont FittedSkinFont(const QString& text, int width, int pixelHeight, int weight) {
+  QFont font = SkinFont(pixelHeight, weight);
+  for (int size = pixelHeight; size > kMinFittedPixelHeight; --size) {
+    // A pixel or two to spare: eliding measures the glyphs' ink, which may reach past their advance.
+    if (QFontMetrics(font).horizontalAdvance(text) + 2 <= width) break;
+    font.setPixelSize(size - 1);
+  }
   return font;
 }
 

@@ -60,6 +60,10 @@ QPolygon ToQPolygon(const skin::Quad& q);
 // The program's interface font (where the Windows program used "MS Shell Dlg"): a sans-serif face with
 // a CJK fallback, at a pixel height and weight (300 light, 400 normal, 500 medium, 800 heavy).
 QFont SkinFont(int pixelHeight, int weight = 400);
+// SkinFont made smaller, down to kMinFittedPixelHeight, until `text` fits in `width` pixels: longer
+// translations shrink a little before they are cut with an ellipsis.
+inline constexpr int kMinFittedPixelHeight = 11;
+QFont FittedSkinFont(const QString& text, int width, int pixelHeight, int weight = 400);
 
 // A Windows COLORREF (0x00BBGGRR) as a colour.
 inline QColor FromColorRef(unsigned colorRef) {

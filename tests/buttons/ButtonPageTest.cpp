@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPainter>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/CMouseDlg.h"
@@ -381,6 +383,54 @@ TEST_F(ButtonPageTest, ALanguageSwitchTakesTheOtherFaceAndPlacesTheWheelControls
   PostMessage(dialog_.get(), msg::kSetLanguage, 0, kEnglish);
   QCoreApplication::processEvents();
   EXPECT_EQ(page()->linesBox()->geometry(), ToQRect(mainset::kLinesBox.english));
+}
+
+// The README's pictures: the page with a few buttons changed, and the dialog on its four pages.
+TEST_F(ButtonPageTest, DISABLED_Screenshot) {
+  const char* env = std::getenv("ORBEKO_SCREENSHOT_DIR");
+  if (!env) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
+  const QString folder = QString::fromUtf8(env);
+  CDlgMainSet* p = page();
+  p->SetDialogRunner([](CSettingDlg& d) {
+    d.SelectPage(CSettingDlg::kBasicPage);
+    d.basicPage()->list()->setCurrentRow(1);
+    d.OnOk();
+    return d.QDialog::result();
+  });
+  p->OpenAssignment(3);
+  PostMessage(dialog_.get(), msg::kShowHint, 0, CDlgMainSet::kHintDpi);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->grab().save(folder + QStringLiteral("/button-settings.png")));
+
+  PutMacro(0, 0x16000001, "Reload");
+  PutMacro(1, 0x16000002, "Grenade toss");
+  auto d = OpenDialog(2);
+  d->show();
+  d->comboPage()->OnCapturedKey(0xA2, 0);
+  d->comboPage()->OnCapturedKey('S', 0);
+  QImage sheet(d->width() * 2 + 10, d->height() * 2 + 10, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  for (int n = 1; n <= 4; ++n) {
+    d->SelectPage(n);
+    if (n == CSettingDlg::kMacroPage) {
+      PostMessage(d->macroPage(), CListBoxEx::kMsgListSelChange, skin::macrochoice::kGameListId, 21);
+      QCoreApplication::processEvents();
+      d->macroPage()->gameList()->setCurrentRow(21);
+      d->macroPage()->macroList()->setCurrentRow(1);
+    }
+    if (n == CSettingDlg::kBasicPage) d->basicPage()->list()->setCurrentRow(1);
+    if (n == CSettingDlg::kAdvancedPage) {
+      d->advancedPage()->SetChooser([](int, QWidget*) {
+        return std::optional<QString>(QStringLiteral("/usr/share/sounds/alsa/Front_Center.wav"));
+      });
+      d->advancedPage()->Browse(0);
+    }
+    QCoreApplication::processEvents();
+    painter.drawPixmap(((n - 1) % 2) * (d->width() + 10), ((n - 1) / 2) * (d->height() + 10), d->grab());
+  }
+  painter.end();
+  EXPECT_TRUE(sheet.save(folder + QStringLiteral("/assignment-dialog.png")));
 }
 
 }  // namespace

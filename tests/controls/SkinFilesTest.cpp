@@ -3,6 +3,9 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegion>
+#include <utility>
+#include <vector>
 
 #include "controls/SkinLayout.h"
 #include "controls/SkinResources.h"
@@ -39,6 +42,16 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
       {skin::menupics::kSub.over, QSize(skin::menupics::kGroupWidth, 24)},
       {skin::menupics::kSub.down, QSize(skin::menupics::kGroupWidth, 24)},
   };
+  const QSize page = ToQSize(skin::settingpage::kSize);
+  for (const auto& [set, size] :
+       {std::pair{skin::setting::kPictures, ToQSize(skin::setting::kSize)}, std::pair{skin::basepage::kPictures, page},
+        std::pair{skin::advancedpage::kPictures, page}, std::pair{skin::combopage::kPictures, page},
+        std::pair{skin::macrochoice::kPictures, page}}) {
+    for (const char* path : {set.normal, set.over, set.down}) {
+      EXPECT_TRUE(QFileInfo::exists(SkinPath(path))) << path;
+      EXPECT_EQ(SizeOfFile(QString::fromLatin1(path)), size) << path;
+    }
+  }
   for (const auto& f : files) {
     const QString path = QString::fromLatin1(f.path);
     EXPECT_TRUE(QFileInfo(SkinPath(path)).fileName() == QFileInfo(path).fileName() && QFileInfo::exists(SkinPath(path)))
@@ -58,6 +71,11 @@ TEST(SkinFiles, NumberedPicturesHaveTheirSizes) {
   for (const auto& ids : {skin::mainwnd::kChineseFace, skin::mainwnd::kEnglishFace}) {
     for (int id : {ids.normal, ids.over, ids.down}) EXPECT_EQ(LoadBitmapResource(id).size(), face) << id;
   }
+  for (const auto& ids : {skin::mainset::kChineseFace, skin::mainset::kEnglishFace}) {
+    for (int id : {ids.normal, ids.over, ids.down}) {
+      EXPECT_EQ(LoadBitmapResource(id).size(), ToQSize(skin::mainset::kSize)) << id;
+    }
+  }
   EXPECT_EQ(LoadBitmapResource(skin::scrollbar::kResource).size(), QSize(163, 54));
   for (int index = 1; index <= skin::language::kCount; ++index) {
     EXPECT_EQ(LoadBitmapResource(skin::language::FlagResource(index)).size(), QSize(37, 22)) << index;
@@ -68,6 +86,93 @@ TEST(SkinFiles, NumberedPicturesHaveTheirSizes) {
   EXPECT_EQ(LoadIconPixmap(skin::xpmenu::kExitIcon).size(), QSize(16, 16));
   EXPECT_FALSE(LoadIconResource(skin::mainwnd::kAppIcon).isNull());
   EXPECT_TRUE(LoadBitmapResource(4242).isNull());
+}
+
+// The windows cut every control out of the normal, over and down pictures at the control's rectangle
+// and show the rest from the normal one. So a face must change between its pictures only inside its
+// controls (else a cut-out shows a seam), and must change inside every control (else a control drawn
+// somewhere else than its rectangle goes unnoticed).
+struct Control {
+  QRect rect;
+  bool hovers = true;  // false: a control without a hover look, which changes only when pressed
+};
+
+void ExpectStatesOnlyAtControls(const QImage& normal, const QImage& over, const QImage& down,
+                                const std::vector<Control>& controls, const QString& what) {
+  ASSERT_FALSE(normal.isNull()) << what.toStdString();
+  const QImage n = normal.convertToFormat(QImage::Format_RGB32);
+  const QImage o = over.convertToFormat(QImage::Format_RGB32);
+  const QImage d = down.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(n.size(), o.size()) << what.toStdString();
+  ASSERT_EQ(n.size(), d.size()) << what.toStdString();
+  QRegion inside;
+  for (const Control& c : controls) inside += c.rect;
+  int strays = 0;
+  QPoint first;
+  for (int y = 0; y < n.height(); ++y) {
+    for (int x = 0; x < n.width(); ++x) {
+      if (inside.contains(QPoint(x, y))) continue;
+      if (n.pixel(x, y) != o.pixel(x, y) || n.pixel(x, y) != d.pixel(x, y)) {
+        if (strays++ == 0) first = QPoint(x, y);
+      }
+    }
+  }
+  EXPECT_EQ(strays, 0) << what.toStdString() << ": pictures differ outside the controls, first at " << first.x() << ","
+                       << first.y();
+  for (const Control& c : controls) {
+    const QRect& r = c.rect;
+    if (c.hovers)
+      EXPECT_NE(n.copy(r), o.copy(r)) << what.toStdString() << ": no hover look at " << r.x() << "," << r.y();
+    EXPECT_NE(n.copy(r), d.copy(r)) << what.toStdString() << ": no pressed look at " << r.x() << "," << r.y();
+  }
+}
+
+// A slanted tab shows its pictures only inside its outline, so its soft edge may reach a pixel past the
+// outline's corners.
+QRect TabBox(const skin::Quad& q) {
+  const skin::Rect b = skin::BoundsOf(q);
+  return QRect(b.left - 1, b.top - 1, b.width() + 3, b.height() + 3);
+}
+
+TEST(SkinFiles, ButtonPageFacesChangeOnlyAtTheirControls) {
+  namespace mainset = skin::mainset;
+  for (const bool chinese : {true, false}) {
+    std::vector<Control> controls;
+    for (const auto& r : mainset::kDpiButtons) controls.push_back({ToQRect(r)});
+    for (const auto& r : mainset::kRates) controls.push_back({ToQRect(r)});
+    for (const auto& r : {mainset::kPrecision, mainset::kLinesChoice.For(chinese), mainset::kScreenChoice.For(chinese),
+                          mainset::kLinesUp.For(chinese), mainset::kLinesDown.For(chinese)}) {
+      controls.push_back({ToQRect(r)});
+    }
+    for (const auto& q : mainset::kTabs) controls.push_back({TabBox(q)});
+    const skin::ResourceTriple& ids = chinese ? mainset::kChineseFace : mainset::kEnglishFace;
+    ExpectStatesOnlyAtControls(LoadBitmapResource(ids.normal).toImage(), LoadBitmapResource(ids.over).toImage(),
+                               LoadBitmapResource(ids.down).toImage(), controls,
+                               chinese ? QStringLiteral("Chinese button page") : QStringLiteral("English button page"));
+  }
+}
+
+TEST(SkinFiles, AssignmentDialogFacesChangeOnlyAtTheirControls) {
+  auto check = [](const skin::Triple& files, const std::vector<skin::Rect>& rects,
+                  const std::vector<skin::Rect>& pressOnly = {}) {
+    std::vector<Control> controls;
+    for (const auto& r : rects) controls.push_back({ToQRect(r)});
+    for (const auto& r : pressOnly) controls.push_back({ToQRect(r), false});
+    ExpectStatesOnlyAtControls(
+        LoadSkinImage(QString::fromLatin1(files.normal)), LoadSkinImage(QString::fromLatin1(files.over)),
+        LoadSkinImage(QString::fromLatin1(files.down)), controls, QString::fromLatin1(files.normal));
+  };
+  namespace setting = skin::setting;
+  std::vector<skin::Rect> dialog{setting::kClose, setting::kDisableBox, setting::kDefault, setting::kOk};
+  dialog.insert(dialog.end(), setting::kTabs.begin(), setting::kTabs.end());
+  check(setting::kPictures, dialog);
+  std::vector<skin::Rect> advanced, paths;
+  for (const auto& row : skin::advancedpage::kRows) {
+    advanced.insert(advanced.end(), {row.option, row.browse});
+    paths.push_back(row.path);
+  }
+  check(skin::advancedpage::kPictures, advanced, paths);
+  check(skin::combopage::kPictures, {skin::combopage::kBoxes.begin(), skin::combopage::kBoxes.end()});
 }
 
 }  // namespace

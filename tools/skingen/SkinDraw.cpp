@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <cstdio>
 
 namespace skingen {
@@ -127,6 +128,75 @@ QColor DarkCaption(State state) {
     default:
       return color::kCaption;
   }
+}
+
+// The edge of an unchosen box or option mark: light enough to find on the dark panels.
+const QColor kMarkEdge{0x5a, 0x65, 0x70};
+
+void DrawCheckBox(QPainter& p, const QRectF& r, State state) {
+  p.save();
+  const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+  switch (state) {
+    case State::kNormal:
+      p.setPen(QPen(kMarkEdge, 1));
+      p.setBrush(QColor(0x0b, 0x0c, 0x0f));
+      break;
+    case State::kOver:
+      p.setPen(QPen(color::kAccent, 1));
+      p.setBrush(QColor(0x12, 0x1a, 0x20));
+      break;
+    case State::kDown: {
+      QLinearGradient g(box.topLeft(), box.bottomLeft());
+      g.setColorAt(0, QColor(0x5f, 0xd6, 0xec));
+      g.setColorAt(1, QColor(0x2a, 0xa9, 0xd6));
+      p.setPen(QPen(QColor(0x8c, 0xe6, 0xf5), 1));
+      p.setBrush(g);
+      break;
+    }
+  }
+  p.drawRoundedRect(box, 2, 2);
+  if (state == State::kDown) {
+    // The tick, scaled to the box so the small boxes of the dialog pages carry it too.
+    const qreal w = box.width(), h = box.height();
+    QPolygonF tick;
+    tick << QPointF(box.left() + w * 0.24, box.top() + h * 0.52) << QPointF(box.left() + w * 0.43, box.top() + h * 0.72)
+         << QPointF(box.left() + w * 0.77, box.top() + h * 0.30);
+    p.setPen(QPen(QColor(0x06, 0x23, 0x2f), qMax(1.4, w / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(tick);
+  }
+  p.restore();
+}
+
+void DrawRadio(QPainter& p, const QRectF& r, qreal diameter, State state) {
+  p.save();
+  const QPointF c = r.center();
+  // The ring's pen stays inside the diameter, so a mark never spills out of its control.
+  const qreal radius = diameter / 2 - 0.75;
+  switch (state) {
+    case State::kNormal:
+      p.setPen(QPen(kMarkEdge, 1));
+      p.setBrush(QColor(0x0b, 0x0c, 0x0f));
+      break;
+    case State::kOver:
+      p.setPen(QPen(color::kAccent, 1));
+      p.setBrush(QColor(0x12, 0x1a, 0x20));
+      break;
+    case State::kDown:
+      p.setPen(QPen(color::kAccent, 1.2));
+      p.setBrush(QColor(0x0b, 0x1e, 0x27));
+      break;
+  }
+  p.drawEllipse(c, radius, radius);
+  if (state == State::kDown) {
+    QRadialGradient dot(c - QPointF(radius * 0.2, radius * 0.25), radius * 0.7);
+    dot.setColorAt(0, QColor(0xb4, 0xf0, 0xfa));
+    dot.setColorAt(1, color::kAccent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    p.drawEllipse(c, radius * 0.5, radius * 0.5);
+  }
+  p.restore();
 }
 
 void DrawLightButton(QPainter& p, const QRectF& r, State state, qreal radius) {

@@ -75,6 +75,13 @@ void DrawDarkButton(QPainter& p, const QRectF& r, State state, qreal radius = 3)
 // Caption colour of a dark face in a state (the same the program uses for captions it draws itself).
 QColor DarkCaption(State state);
 
+// A check box filling `r`: an empty dark box (normal), the box with an accent edge (over), an accent
+// fill with a dark tick (down, which the windows show for checked).
+void DrawCheckBox(QPainter& p, const QRectF& r, State state);
+// A round option mark centred in `r`, `diameter` across: a grey ring (normal), an accent ring (over), an
+// accent ring around a lit dot (down, chosen).
+void DrawRadio(QPainter& p, const QRectF& r, qreal diameter, State state);
+
 // A light raised face (message box buttons): white to grey; accent fill when hovered and pressed.
 void DrawLightButton(QPainter& p, const QRectF& r, State state, qreal radius = 3);
 
