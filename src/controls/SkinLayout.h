@@ -331,13 +331,13 @@ inline constexpr ResourceTriple kEnglishFace{164, 165, 163};
 inline constexpr int kDpiCount = 8;
 inline constexpr std::array<int, kDpiCount> kDpiValues{500, 750, 1000, 1250, 1500, 1750, 2000, 3000};
 inline constexpr std::array<Rect, kDpiCount> kDpiButtons{{{69, 66, 111, 80},
-                                                         {135, 66, 182, 80},
-                                                         {206, 66, 255, 80},
-                                                         {277, 66, 325, 80},
-                                                         {347, 66, 393, 80},
-                                                         {418, 66, 464, 80},
-                                                         {486, 66, 534, 80},
-                                                         {557, 66, 606, 80}}};
+                                                          {135, 66, 182, 80},
+                                                          {206, 66, 255, 80},
+                                                          {277, 66, 325, 80},
+                                                          {347, 66, 393, 80},
+                                                          {418, 66, 464, 80},
+                                                          {486, 66, 534, 80},
+                                                          {557, 66, 606, 80}}};
 inline constexpr Rect kSpeedSlider{104, 167, 293, 179};
 inline constexpr Rect kPrecision{68, 203, 178, 219};
 inline constexpr Rect kHeightSlider{422, 167, 624, 179};
@@ -378,12 +378,12 @@ inline constexpr std::array<Quad, kTabCount> kTabs{{
 // the disable box and the two buttons; their texts are drawn by the dialog.
 namespace setting {
 inline constexpr Size kSize{412, 300};
-inline constexpr Triple kPictures{"setting/Setting_Normal.bmp", "setting/Setting_Over.bmp",
-                                  "setting/Setting_Down.bmp"};
+inline constexpr Triple kPictures{"setting/Setting_Normal.bmp", "setting/Setting_Over.bmp", "setting/Setting_Down.bmp"};
 inline constexpr Rect kClose{383, 1, 411, 24};
 inline constexpr int kTabCount = 4;
 // Key combination, macro, basic, advanced.
-inline constexpr std::array<Rect, kTabCount> kTabs{{{0, 37, 110, 64}, {111, 37, 207, 64}, {208, 37, 303, 64}, {304, 37, 412, 64}}};
+inline constexpr std::array<Rect, kTabCount> kTabs{
+    {{0, 37, 110, 64}, {111, 37, 207, 64}, {208, 37, 303, 64}, {304, 37, 412, 64}}};
 inline constexpr Rect kDisableBox{23, 258, 42, 277};
 inline constexpr Rect kDefault{238, 254, 315, 289};
 inline constexpr Rect kOk{316, 254, 393, 289};
@@ -434,7 +434,8 @@ inline constexpr unsigned kLabelColor = 0x695F58;
 namespace combopage {
 inline constexpr Triple kPictures{"combo/Combo_Normal.bmp", "combo/Combo_Over.bmp", "combo/Combo_Down.bmp"};
 // Ctrl, Alt, Shift, Win.
-inline constexpr std::array<Rect, 4> kBoxes{{{59, 45, 72, 58}, {59, 70, 72, 83}, {59, 94, 72, 108}, {58, 119, 72, 133}}};
+inline constexpr std::array<Rect, 4> kBoxes{
+    {{59, 45, 72, 58}, {59, 70, 72, 83}, {59, 94, 72, 108}, {58, 119, 72, 133}}};
 inline constexpr std::array<const char*, 4> kBoxNames{"Ctrl", "Alt", "Shift", "Win"};
 inline constexpr Rect kKeyField{170, 77, 326, 100};
 inline constexpr Rect kKeyRepaint{168, 77, 326, 100};
@@ -449,5 +450,62 @@ inline constexpr Rect kMacroList{188, 1, 369, 168};
 inline constexpr int kGameListId = 10001;
 inline constexpr int kMacroListId = 10002;
 }  // namespace macrochoice
+
+// The macro editor page: 925 x 456, the main window's whole page area. One face for every language (skin
+// files directly under skins); where a control is wider in the English interface, the face draws it at
+// the English rectangle and the Chinese interface cuts the narrower one out of it.
+namespace macropage {
+inline constexpr Size kSize{925, 456};
+inline constexpr Triple kPictures{"Macro_normal.bmp", "Macro_over.bmp", "Macro_down.bmp"};
+inline constexpr Rect kGroupButton{25, 48, 327, 71};
+inline constexpr Rect kMacroList{27, 89, 325, 406};
+inline constexpr int kMacroListId = 256;
+inline constexpr Rect kNewMacro{26, 412, 67, 441};
+inline constexpr LangRect kDeleteMacro{{77, 412, 118, 441}, {77, 412, 138, 441}};
+inline constexpr LangRect kImport{{127, 412, 169, 441}, {149, 412, 210, 441}};
+inline constexpr LangRect kExport{{179, 412, 220, 441}, {222, 412, 283, 441}};
+inline constexpr Rect kEventList{345, 51, 626, 406};
+inline constexpr int kEventListId = 257;
+inline constexpr int kItemHeight = 18;
+inline constexpr Rect kInsertEvent{360, 412, 390, 439};
+inline constexpr Rect kDeleteEvent{393, 412, 423, 440};
+inline constexpr Rect kModifyEvent{426, 411, 456, 440};
+inline constexpr Rect kRecord{783, 22, 899, 53};
+inline constexpr Rect kNoPause{646, 58, 834, 76};
+inline constexpr Rect kCountEdit{852, 87, 892, 102};
+inline constexpr int kCountEditId = 1001;
+inline constexpr Rect kCountOption{643, 88, 727, 102};
+inline constexpr LangRect kLoopHeld{{643, 112, 895, 128}, {645, 108, 895, 143}};    // loop value 0xFFFE
+inline constexpr LangRect kLoopToggle{{643, 131, 787, 152}, {643, 142, 736, 158}};  // loop value 0xFFFF
+// Mouse-button pictures that record clicks: left, middle, right.
+inline constexpr std::array<Rect, 3> kMouseButtons{{{718, 213, 745, 257}, {754, 205, 782, 256}, {791, 213, 823, 257}}};
+// The edit panels: key, pause, movement. Each row has its option button; the edits and OK buttons are
+// shown only while the row is in use.
+inline constexpr Rect kKeyOption{643, 341, 735, 359};
+inline constexpr Rect kKeyEdit{740, 341, 858, 359};
+inline constexpr int kKeyEditId = 2564;
+inline constexpr Rect kKeyOk{865, 341, 905, 359};
+inline constexpr Rect kPauseOption{643, 368, 735, 386};
+inline constexpr Rect kPauseEdit{740, 368, 858, 386};
+inline constexpr int kPauseEditId = 2565;
+inline constexpr Rect kPauseOk{865, 368, 905, 386};
+inline constexpr Rect kMoveOption{643, 395, 735, 413};
+inline constexpr Rect kMoveXEdit{684, 418, 725, 437};
+inline constexpr Rect kMoveXUp{727, 418, 739, 427};
+inline constexpr Rect kMoveXDown{727, 428, 739, 437};
+inline constexpr Rect kMoveYEdit{780, 418, 822, 437};
+inline constexpr Rect kMoveYUp{824, 418, 836, 427};
+inline constexpr Rect kMoveYDown{824, 428, 836, 437};
+inline constexpr int kMoveXEditId = 2566, kMoveYEditId = 2567;
+inline constexpr Rect kMoveOk{865, 417, 905, 435};
+// Captions and frames (hover areas): the macro list caption and frame, the event list caption and frame.
+inline constexpr std::array<Rect, 4> kCaptions{
+    {{24, 19, 120, 40}, {26, 87, 324, 406}, {340, 19, 427, 39}, {342, 49, 625, 407}}};
+// Colours, 0x00BBGGRR.
+inline constexpr unsigned kListBackground = 0x000000, kListSelection = 0x141414, kListText = 0x676153,
+                          kListSelectedText = 0xB98C15;
+inline constexpr unsigned kEditText = 0xB98C15, kEditBackground = 0x0F0F0F;
+inline constexpr unsigned kRecordText = 0xD3BB3D;
+}  // namespace macropage
 
 }  // namespace orbeko::skin
