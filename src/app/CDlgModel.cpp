@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/MenuExCall.h"
 #include "app/MenuExLibrary.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
@@ -97,38 +98,22 @@ bool CDlgModel::IsKnownModel(const std::string& name) {
   return std::any_of(kModels.begin(), kModels.end(), [&](const Model& m) { return name == m.name; });
 }
 
-std::array<QString, 8> CDlgModel::MenuImagePaths() const {
-  const QString skins = QString::fromStdString(paths_.programFolder) + QStringLiteral("/skins/");
-  const auto path = [&](const char* relative) { return skins + QString::fromLatin1(relative); };
-  // A plain item has no disabled picture of its own: it shows its normal one.
-  return {path(menupics::kModel.normal), path(menupics::kModel.over), path(menupics::kModel.down),
-          path(menupics::kModel.normal), path(menupics::kSub.normal), path(menupics::kSub.over),
-          path(menupics::kSub.down),     path(menupics::kSub.normal)};
-}
-
 std::array<MenuExItem, CDlgModel::kMenuRecords> CDlgModel::MenuItems() {
   std::array<MenuExItem, kMenuRecords> items{};
   for (std::size_t i = 0; i < kModels.size(); ++i) {
-    items[i].parent = MENUEX_TOP_LEVEL;
-    items[i].id = kModels[i].menuId;
-    const QString name = QString::fromLatin1(kModels[i].name);
-    const auto count = std::min<qsizetype>(name.size(), MENUEX_TEXT_UNITS - 1);
-    std::copy_n(reinterpret_cast<const std::uint16_t*>(name.utf16()), count, items[i].text);
+    items[i] = MakeMenuExItem(kModels[i].menuId, QString::fromLatin1(kModels[i].name));
   }
   return items;
 }
 
 void CDlgModel::OpenModelMenu() {
-  if (!menu_ || !menu_->create) return;
-  const std::array<QString, 8> paths = MenuImagePaths();
-  const auto unit = [&](int i) { return reinterpret_cast<const std::uint16_t*>(paths[i].utf16()); };
   const std::array<MenuExItem, kMenuRecords> items = MenuItems();
   // Just below the model well, one pixel in, so the menu seems to drop out of it.
   const QPoint corner = mapToGlobal(QPoint(modeldlg::kModelButton.left + 1, modeldlg::kModelButton.bottom + 1));
-  const MenuExPoint point{corner.x(), corner.y()};
-  menu_->create(this, modeldlg::kMenuItemHeight, &point, modeldlg::kTextColor, modeldlg::kHotTextColor,
-                modeldlg::kMenuFrameColor, unit(0), unit(1), unit(2), unit(3), unit(4), unit(5), unit(6), unit(7),
-                items.data(), static_cast<std::int32_t>(kModels.size()));
+  OpenMenuEx(menu_, this, corner, modeldlg::kMenuItemHeight,
+             {modeldlg::kTextColor, modeldlg::kHotTextColor, modeldlg::kMenuFrameColor},
+             MenuExPicturePaths(QString::fromStdString(paths_.programFolder), menupics::kModel), items.data(),
+             static_cast<std::int32_t>(kModels.size()));
 }
 
 void CDlgModel::OnMenuChosen(qintptr lParam) {

@@ -45,7 +45,6 @@ class CDlgModel : public QDialog {
 
   // The eight picture paths the menu gets: plain item normal, hover, pressed, disabled, then the same
   // four for an item with a sub-menu, each under <program folder>/skins/Menu.
-  std::array<QString, 8> MenuImagePaths() const;
   // The records of the model popup: kMenuRecords, the first seven filled.
   static std::array<MenuExItem, kMenuRecords> MenuItems();
 

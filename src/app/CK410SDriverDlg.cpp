@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
@@ -231,7 +232,9 @@ void CK410SDriverDlg::BuildPages() {
   mouse_ = new CMouseDlg(app_.deviceModel, this);
   mainSet_->SetMousePage(mouse_);
   led_ = new CDlgLEDSet(this);
-  macro_ = new CDlgMacro(this);
+  macro_ = new CDlgMacro(
+      CDlgMacro::Context{*macros_, *profiles_, app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
+      this);
   sts_ = new CDlgSts(this);
   support_ = new CDlgSupport(this);
   for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
@@ -403,6 +406,7 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   languagePopup_ = nullptr;
   SetTooltips();
   if (mainSet_) mainSet_->ApplyLanguage();
+  if (macro_) macro_->ApplyLanguage();
   update();
 }
 
@@ -621,17 +625,11 @@ void CK410SDriverDlg::paintEvent(QPaintEvent*) {
 
 bool CK410SDriverDlg::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::MouseMove && watched->parent() == this && qobject_cast<CIrrButton*>(watched)) {
-    // Hover help also while the cursor is on a tab, profile or apply button.
-    auto* move = static_cast<QMouseEvent*>(event);
-    QMouseEvent mapped(QEvent::MouseMove, static_cast<QWidget*>(watched)->mapToParent(move->position()),
-                       move->globalPosition(), Qt::NoButton, move->buttons(), move->modifiers());
-    mouseMoveEvent(&mapped);
-    return false;
-  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
+  // Edits take Enter themselves (a rename ends with it), and a recording page records every key.
+  if (qobject_cast<QLineEdit*>(widget) || (macro_ && macro_->TakesOwnKeys())) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (CPage::IsSwallowedKey(key->key())) return true;
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {

@@ -110,7 +110,7 @@ void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!picture->isNull()) painter.drawPixmap(0, 0, *picture);
   if (caption_.isEmpty()) return;
-  const QRect area = rect().adjusted(8, 0, -5, 0);
+  const QRect area = rect().adjusted(textLeft_, 0, -textRight_, 0);
   painter.setFont(FittedSkinFont(caption_, area.width(), 14, 300));
   painter.setPen(textColor);
   const QString shown = painter.fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());

@@ -46,6 +46,12 @@ class CGDIBitmapBtn : public QAbstractButton {
   void SetText(const QString& text);
   QString GetText() const { return caption_; }
   void SetTextColors(const QColor& normal, const QColor& hover, const QColor& pressed);
+  // Where the caption may go: this far from the left and right edges (8 and 5 unless set).
+  void SetTextMargins(int left, int right) {
+    textLeft_ = left;
+    textRight_ = right;
+    update();
+  }
 
   void SetUserValue(int value) { userValue_ = value; }
   int GetUserValue() const { return userValue_; }
@@ -78,6 +84,8 @@ class CGDIBitmapBtn : public QAbstractButton {
   bool checkStyle_ = false;
   bool selected_ = false;
   bool hoverEnabled_ = true;
+  int textLeft_ = 8;
+  int textRight_ = 5;
   bool hovering_ = false;
   QString caption_;
   int userValue_ = 0;

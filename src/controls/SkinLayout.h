@@ -471,6 +471,11 @@ inline constexpr Rect kInsertEvent{360, 412, 390, 439};
 inline constexpr Rect kDeleteEvent{393, 412, 423, 440};
 inline constexpr Rect kModifyEvent{426, 411, 456, 440};
 inline constexpr Rect kRecord{783, 22, 899, 53};
+// The record button's picture keeps its red dot left of this inset; its words go right of it.
+inline constexpr int kRecordTextLeft = 28;
+// The chevron at the right end of the group button takes this many pixels; the group name stays left
+// of them.
+inline constexpr int kGroupChevronWidth = 24;
 inline constexpr Rect kNoPause{646, 58, 834, 76};
 inline constexpr Rect kCountEdit{852, 87, 892, 102};
 inline constexpr int kCountEditId = 1001;

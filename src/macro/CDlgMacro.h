@@ -1,28 +1,203 @@
 #pragma once
 
+#include <QLineEdit>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "app/CPage.h"
+#include "controls/SkinResources.h"
+#include "macro/MacroEventList.h"
+#include "platform/QtMessageSink.h"
 
 namespace orbeko {
 
-// The macro editor page: groups, macros, their events, recording.
-// Its controls come with the macro editor work; the main window already calls its entry points.
+class CGDIBitmapBtn;
+class CListBoxEx;
+class InputHooks;
+class MacroLibrary;
+class MenuExLibrary;
+class ProfileState;
+class UserNotifier;
+
+// The macro editor page: the macros of a game group, their events, their repeat setting and the
+// recording of keys. Every change is stored in the macro library at once; apply downloads macros.
 class CDlgMacro final : public CPage {
   Q_OBJECT
 
  public:
-  explicit CDlgMacro(QWidget* parent = nullptr) : CPage(parent) {}
+  struct Context {
+    MacroLibrary& macros;
+    ProfileState& profiles;  // a macro used by a profile is not deleted
+    UserNotifier& notifier;
+    InputHooks* hooks = nullptr;          // keys for recording and key capture
+    const MenuExLibrary* menu = nullptr;  // the group menu
+    std::string programFolder;            // the menu's pictures
+  };
+  // What is going on in the event editor.
+  enum EditMode : int {
+    kIdle = 0,
+    kInsertChoosing = 1,
+    kModifyStarting = 2,
+    kInsertKey = 3,
+    kInsertPause = 4,
+    kInsertMove = 5,
+    kModifyKey = 6,
+    kModifyPause = 7,
+    kModifyMove = 8,
+  };
+  enum Row : int { kKeyRow = 0, kPauseRow = 1, kMoveRow = 2 };
+  enum Loop : int { kCountLoop = 0, kHeldLoop = 1, kToggleLoop = 2 };
+  static constexpr std::int32_t kLoopHeld = 0xFFFE;
+  static constexpr std::int32_t kLoopToggle = 0xFFFF;
+  static constexpr int kMaxRecordedKeys = 999;
+  static constexpr int kCountCheckIntervalMs = 4000;
+  // Milliseconds of a steady clock (tests set their own).
+  using Clock = std::function<std::uint32_t()>;
+  // Asks for a macro file to import (save false) or a place to export one to (save true); "" cancels.
+  using FileChooser = std::function<QString(bool save, const QString& suggestedName)>;
 
-  // Lists the macros of a game group (22: all).
-  void LoadGroupList(int group) { group_ = group; }
+  CDlgMacro(Context context, QWidget* parent);
+  ~CDlgMacro() override;
+
+  // Lists the macros of group `group` and loads the last one.
+  void LoadGroupList(int group);
+  // The group chosen from the group menu, or the group of an imported macro.
+  void SelectGroup(int group);
   // Starts or stops a recording (stopping stores it).
-  void ToggleRecording() { recording_ = !recording_; }
+  void ToggleRecording();
   bool recording() const { return recording_; }
-  // Puts the repeat-count box back in its range before an apply.
-  void NormalizeRepeatCount() {}
+  // Puts the repeat-count box back in its range (every four seconds and before an apply).
+  void NormalizeRepeatCount();
+  // Stores the event list into the selected (or recorded) macro.
+  void SaveEditedMacro();
+
+  // Texts, tooltips and the controls placed per language, after a language switch.
+  void ApplyLanguage();
+
+  // The controls' commands.
+  void OpenGroupMenu();
+  void NewMacro();
+  void DeleteSelectedMacro();
+  void ImportMacro();
+  void ExportMacro();
+  void OnInsertEvent();
+  void OnModifyEvent();
+  void OnDeleteEvent();
+  void OnOption(int row);
+  void OnKeyOk();
+  void OnPauseOk();
+  void OnMoveOk();
+  void OnMoveStep(bool yAxis, int delta);
+  void OnLoopOption(int loop);
+  // A key event, from the hooks or from the page's own keys: recorded, or captured for an edit.
+  void OnRecordedInput(std::uint32_t virtualKey, std::uint32_t flags);
+  // A press (true) or release of the left (0), middle (1) or right (2) mouse-button picture.
+  void OnPicturePress(int button, bool down);
+
+  // Whether the page takes its own key events as recorded keys now (no hook sees the keyboard).
+  bool TakesOwnKeys() const;
+
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+  // The hint numbers of the controls under a page point.
+  std::vector<int> HintsAt(const QPoint& point) const;
+
+  int currentGroup() const { return currentGroup_; }
+  int editMode() const { return editMode_; }
+  const MacroEventList& events() const { return events_; }
+  CListBoxEx* macroList() const { return macroList_; }
+  CListBoxEx* eventList() const { return eventList_; }
+  QLineEdit* countEdit() const { return countEdit_; }
+  QLineEdit* keyEdit() const { return keyEdit_; }
+  QLineEdit* pauseEdit() const { return pauseEdit_; }
+  QLineEdit* moveEdit(bool yAxis) const { return yAxis ? moveYEdit_ : moveXEdit_; }
+  CGDIBitmapBtn* groupButton() const { return groupButton_; }
+  CGDIBitmapBtn* recordButton() const { return record_; }
+  CGDIBitmapBtn* noPauseBox() const { return noPause_; }
+  CGDIBitmapBtn* loopOption(int loop) const { return loops_[static_cast<std::size_t>(loop)]; }
+  CGDIBitmapBtn* rowOption(int row) const { return options_[static_cast<std::size_t>(row)]; }
+  CGDIBitmapBtn* newButton() const { return new_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  int group_ = 22;
+  void BuildControls();
+  CGDIBitmapBtn* AddButton(const QRect& rect, bool checkStyle);
+  QLineEdit* AddEdit(const skin::Rect& rect);
+  void LoadSelectedMacro(int line);
+  void RefillEventList(int selected);
+  void AppendEventLine(const MacroEventList::Line& line);
+  void HidePanels();
+  void ShowRow(int row, bool panel);
+  void SetKeyCapture(bool on);
+  void SetEditingEnabled(bool on);
+  void SetRecordText();
+  void SetLoop(std::int32_t loop);
+  std::int32_t CurrentLoop() const;
+  void OnMacroSelected(int line);
+  void OnEventSelected(int line);
+  void OnRenamed(int line);
+  int SelectedEvent() const;
+  std::uint32_t Now() const;
+
+  Context context_;
+  Clock clock_;
+  FileChooser chooser_;
+  SkinTriple face_;
+  bool chineseFace_ = false;
+  QtMessageSink sink_{this};
+  MacroEventList events_;
+
+  CGDIBitmapBtn* groupButton_ = nullptr;
+  CListBoxEx* macroList_ = nullptr;
+  CListBoxEx* eventList_ = nullptr;
+  CGDIBitmapBtn* new_ = nullptr;
+  CGDIBitmapBtn* delete_ = nullptr;
+  CGDIBitmapBtn* import_ = nullptr;
+  CGDIBitmapBtn* export_ = nullptr;
+  CGDIBitmapBtn* insertEvent_ = nullptr;
+  CGDIBitmapBtn* deleteEvent_ = nullptr;
+  CGDIBitmapBtn* modifyEvent_ = nullptr;
+  CGDIBitmapBtn* record_ = nullptr;
+  CGDIBitmapBtn* noPause_ = nullptr;
+  QLineEdit* countEdit_ = nullptr;
+  std::array<CGDIBitmapBtn*, 3> loops_{};
+  std::array<CGDIBitmapBtn*, 3> mouseButtons_{};
+  std::array<CGDIBitmapBtn*, 3> options_{};
+  QLineEdit* keyEdit_ = nullptr;
+  CGDIBitmapBtn* keyOk_ = nullptr;
+  QLineEdit* pauseEdit_ = nullptr;
+  CGDIBitmapBtn* pauseOk_ = nullptr;
+  QLineEdit* moveXEdit_ = nullptr;
+  QLineEdit* moveYEdit_ = nullptr;
+  std::array<CGDIBitmapBtn*, 4> moveSteps_{};  // X up, X down, Y up, Y down
+  CGDIBitmapBtn* moveOk_ = nullptr;
+  std::array<CGDIBitmapBtn*, 4> captions_{};
+
+  int currentGroup_ = 22;
+  int macroSel_ = -1;
+  int eventSel_ = -1;
+  int editMode_ = kIdle;
   bool recording_ = false;
+  std::int32_t recordingId_ = 0;  // the macro a recording goes into
+  QString recordingName_;
+  int recordedKeys_ = 0;
+  std::uint32_t lastKeyTick_ = 0;
+  std::uint8_t capturedKey_ = 0;
+  int moveX_ = 0, moveY_ = 0;
+  bool normalising_ = false;
+  bool switchingMacro_ = false;
+  QTimer countTimer_;
 };
 
 }  // namespace orbeko

@@ -46,7 +46,8 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
   for (const auto& [set, size] :
        {std::pair{skin::setting::kPictures, ToQSize(skin::setting::kSize)}, std::pair{skin::basepage::kPictures, page},
         std::pair{skin::advancedpage::kPictures, page}, std::pair{skin::combopage::kPictures, page},
-        std::pair{skin::macrochoice::kPictures, page}}) {
+        std::pair{skin::macrochoice::kPictures, page},
+        std::pair{skin::macropage::kPictures, ToQSize(skin::macropage::kSize)}}) {
     for (const char* path : {set.normal, set.over, set.down}) {
       EXPECT_TRUE(QFileInfo::exists(SkinPath(path))) << path;
       EXPECT_EQ(SizeOfFile(QString::fromLatin1(path)), size) << path;
@@ -121,8 +122,9 @@ void ExpectStatesOnlyAtControls(const QImage& normal, const QImage& over, const 
                        << first.y();
   for (const Control& c : controls) {
     const QRect& r = c.rect;
-    if (c.hovers)
+    if (c.hovers) {
       EXPECT_NE(n.copy(r), o.copy(r)) << what.toStdString() << ": no hover look at " << r.x() << "," << r.y();
+    }
     EXPECT_NE(n.copy(r), d.copy(r)) << what.toStdString() << ": no pressed look at " << r.x() << "," << r.y();
   }
 }
@@ -173,6 +175,61 @@ TEST(SkinFiles, AssignmentDialogFacesChangeOnlyAtTheirControls) {
   }
   check(skin::advancedpage::kPictures, advanced, paths);
   check(skin::combopage::kPictures, {skin::combopage::kBoxes.begin(), skin::combopage::kBoxes.end()});
+}
+
+// The macro page has one face for both languages, and some of its controls sit elsewhere in Chinese. A
+// pixel that changes between its pictures must belong to one control only, whichever language places
+// it, else cutting one control shows another's hover or press (still areas such as the lists, edits and
+// captions show no state at all).
+TEST(SkinFiles, MacroPageFacesChangeOnlyAtTheirControls) {
+  namespace macropage = skin::macropage;
+  // The macro buttons are drawn once, at their English places.
+  std::vector<skin::Rect> shared{
+      macropage::kGroupButton,    macropage::kNewMacro,       macropage::kDeleteMacro.english,
+      macropage::kImport.english, macropage::kExport.english, macropage::kInsertEvent,
+      macropage::kDeleteEvent,    macropage::kModifyEvent,    macropage::kRecord,
+      macropage::kNoPause,        macropage::kCountOption,    macropage::kKeyOption,
+      macropage::kKeyOk,          macropage::kPauseOption,    macropage::kPauseOk,
+      macropage::kMoveOption,     macropage::kMoveXUp,        macropage::kMoveXDown,
+      macropage::kMoveYUp,        macropage::kMoveYDown,      macropage::kMoveOk};
+  shared.insert(shared.end(), macropage::kMouseButtons.begin(), macropage::kMouseButtons.end());
+  const std::vector<skin::LangRect> placed{macropage::kLoopHeld, macropage::kLoopToggle};
+  const QImage normal = LoadSkinImage(QString::fromLatin1(macropage::kPictures.normal));
+  const QImage over = LoadSkinImage(QString::fromLatin1(macropage::kPictures.over));
+  const QImage down = LoadSkinImage(QString::fromLatin1(macropage::kPictures.down));
+  for (const bool chinese : {true, false}) {
+    std::vector<Control> controls;
+    for (const auto& r : shared) controls.push_back({ToQRect(r)});
+    for (const auto& r : placed) controls.push_back({ToQRect(r.For(chinese))});
+    ExpectStatesOnlyAtControls(normal, over, down, controls,
+                               chinese ? QStringLiteral("Chinese macro page") : QStringLiteral("English macro page"));
+  }
+
+  // Each owner's area in either language.
+  std::vector<QRegion> owners;
+  for (const auto& r : shared) owners.emplace_back(ToQRect(r));
+  for (const auto& r : placed) owners.push_back(QRegion(ToQRect(r.chinese)) + ToQRect(r.english));
+  for (const auto& r : {macropage::kMacroList, macropage::kEventList, macropage::kCountEdit, macropage::kKeyEdit,
+                        macropage::kPauseEdit, macropage::kMoveXEdit, macropage::kMoveYEdit}) {
+    owners.emplace_back(ToQRect(r));
+  }
+  for (const auto& r : macropage::kCaptions) owners.emplace_back(ToQRect(r));
+  const QImage n = normal.convertToFormat(QImage::Format_RGB32);
+  const QImage o = over.convertToFormat(QImage::Format_RGB32);
+  const QImage d = down.convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(n.size() == o.size() && n.size() == d.size());
+  int crossed = 0;
+  QPoint first;
+  for (int y = 0; y < n.height(); ++y) {
+    for (int x = 0; x < n.width(); ++x) {
+      if (n.pixel(x, y) == o.pixel(x, y) && n.pixel(x, y) == d.pixel(x, y)) continue;
+      int holders = 0;
+      for (const QRegion& r : owners) holders += r.contains(QPoint(x, y)) ? 1 : 0;
+      if (holders > 1 && crossed++ == 0) first = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(crossed, 0) << "a changing pixel lies in more than one control or still area, first at " << first.x() << ","
+                        << first.y();
 }
 
 }  // namespace

@@ -280,4 +280,77 @@ void DrawCloseCorner(QPainter& p, const QRectF& r, State state) {
   DrawCross(p, r.adjusted(0, 1, 0, 1), 5, state == State::kNormal ? color::kMuted : QColor(Qt::white), 1.8);
 }
 
+void DrawPageBackdrop(QPainter& p, const QRect& r, QPointF light, qreal reach) {
+  FillVertical(p, r, QColor(0x14, 0x16, 0x1a), QColor(0x11, 0x13, 0x16));
+  QRadialGradient glow(light, reach);
+  glow.setColorAt(0, QColor(0x40, 0xc4, 0xdd, 12));
+  glow.setColorAt(1, QColor(0x40, 0xc4, 0xdd, 0));
+  p.fillRect(r, glow);
+}
+
+void DrawSectionPanel(QPainter& p, const QRect& r) {
+  p.save();
+  const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+  QLinearGradient g(box.topLeft(), box.bottomLeft());
+  g.setColorAt(0, QColor(0x19, 0x1c, 0x22));
+  g.setColorAt(1, QColor(0x15, 0x18, 0x1c));
+  p.setPen(QPen(QColor(0x25, 0x2a, 0x31), 1));
+  p.setBrush(g);
+  p.drawRoundedRect(box, 4, 4);
+  // A faint highlight along the top edge, as the raised faces have.
+  p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+  p.drawLine(QPointF(box.left() + 4, box.top() + 1), QPointF(box.right() - 4, box.top() + 1));
+  p.restore();
+}
+
+void DrawAccentBar(QPainter& p, qreal left, qreal middle) {
+  QLinearGradient bar(QPointF(0, middle - 7), QPointF(0, middle + 7));
+  bar.setColorAt(0, color::kAccent);
+  bar.setColorAt(1, color::kAccentDeep);
+  p.fillRect(QRectF(left, middle - 7, 3, 15), bar);
+}
+
+void DrawEditField(QPainter& p, const QRect& r, QColor inside) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(color::kHairlineLight);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(-1, -1, 0, 0));
+  p.fillRect(r, inside);
+  p.restore();
+}
+
+void DrawSpinButton(QPainter& p, const QRectF& r, bool up, State state) {
+  DrawDarkButton(p, r, state, 2);
+  const QPointF m = r.center() + QPointF(0, up ? -0.5 : 0.5);
+  const qreal s = qMin(r.width(), r.height()) * 0.26;
+  QPolygonF tri;
+  if (up) {
+    tri << m + QPointF(-s * 1.2, s * 0.7) << m + QPointF(s * 1.2, s * 0.7) << m + QPointF(0, -s * 0.8);
+  } else {
+    tri << m + QPointF(-s * 1.2, -s * 0.7) << m + QPointF(s * 1.2, -s * 0.7) << m + QPointF(0, s * 0.8);
+  }
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(DarkCaption(state));
+  p.drawPolygon(tri);
+  p.restore();
+}
+
+QPainterPath SmoothOutline(const std::vector<QPointF>& pts) {
+  QPainterPath path;
+  const int n = static_cast<int>(pts.size());
+  if (n < 3) return path;
+  path.moveTo(pts[0]);
+  for (int i = 0; i < n; ++i) {
+    const QPointF& p0 = pts[(i - 1 + n) % n];
+    const QPointF& p1 = pts[i];
+    const QPointF& p2 = pts[(i + 1) % n];
+    const QPointF& p3 = pts[(i + 2) % n];
+    path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
+  }
+  path.closeSubpath();
+  return path;
+}
+
 }  // namespace skingen

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <vector>
 
 #include "controls/SkinLayout.h"
 
@@ -96,5 +97,20 @@ void DrawCross(QPainter& p, const QRectF& r, qreal half, QColor color, qreal wid
 // pressed.
 void DrawCloseCorner(QPainter& p, const QRectF& r, State state);
 void DrawMinimise(QPainter& p, const QRectF& r, qreal half, QColor color, qreal width = 1.6);
+
+// The page area's own surface (what the main window shows around its pages) with a faint cool light
+// falling from `light`.
+void DrawPageBackdrop(QPainter& p, const QRect& r, QPointF light, qreal reach);
+// A boxed section of a page: a slightly raised panel with a hairline edge.
+void DrawSectionPanel(QPainter& p, const QRect& r);
+// The accent bar that opens a section title: 3 px wide, 15 tall, centred on `middle`.
+void DrawAccentBar(QPainter& p, qreal left, qreal middle);
+// An edit's field: `r` filled with the edit's own background and a hairline frame one pixel outside
+// it, so an edit painting its background over `r` keeps the frame.
+void DrawEditField(QPainter& p, const QRect& r, QColor inside);
+// A small spin button: a raised face with a filled triangle pointing up or down.
+void DrawSpinButton(QPainter& p, const QRectF& r, bool up, State state);
+// A closed outline through the points, rounded with Catmull-Rom curves.
+QPainterPath SmoothOutline(const std::vector<QPointF>& points);
 
 }  // namespace skingen
