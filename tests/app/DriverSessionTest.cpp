@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -166,6 +167,71 @@ TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButton
                std::string::npos;
       },
       10000));
+}
+
+TEST_F(DriverSessionTest, AMacroRecordedFromTheKeyboardRunsFromAButtonAfterApply) {
+  namespace mw = skin::mainwnd;
+  namespace macropage = skin::macropage;
+  namespace setting = skin::setting;
+  const auto centre = [](const skin::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+  const auto onPage = [&](const skin::Rect& r) { return centre(r) + QPoint(mw::kPageArea.left, mw::kPageArea.top); };
+  WriteModel("K46");
+  Start();
+  const QString main = WaitForWindow(driver_.processId(), kMainTitle);
+  ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  const skin::Rect macroTab = skin::BoundsOf(mw::kTabs[2]);
+  ClickAt(main, centre(macroTab).x(), centre(macroTab).y());
+  QTest::qWait(300);
+  // A new macro, named as it is created.
+  ClickAt(main, onPage(macropage::kNewMacro).x(), onPage(macropage::kNewMacro).y());
+  QTest::qWait(300);
+  Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  Xdotool({QStringLiteral("type"), QStringLiteral("Burst")});
+  Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  QTest::qWait(200);
+  // Record "a b" typed into the page.
+  ClickAt(main, onPage(macropage::kRecord).x(), onPage(macropage::kRecord).y());
+  QTest::qWait(300);
+  Xdotool({QStringLiteral("type"), QStringLiteral("ab")});
+  QTest::qWait(300);
+  ClickAt(main, onPage(macropage::kRecord).x(), onPage(macropage::kRecord).y());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return test::ReadFile(DataFolder() + "/Macro.cfg").find(std::string("B\0u\0r\0s\0t\0", 10)) !=
+               std::string::npos;
+      },
+      10000))
+      << "the recorded macro was not stored";
+
+  // Put it on the forward button through the assignment dialog.
+  const skin::Rect buttonsTab = skin::BoundsOf(mw::kTabs[0]);
+  ClickAt(main, centre(buttonsTab).x(), centre(buttonsTab).y());
+  QTest::qWait(300);
+  const skin::Rect forward = skin::BoundsOf(skin::mainset::kTabs[3]);
+  ClickAt(main, mw::kPageArea.left + centre(forward).x(), mw::kPageArea.top + centre(forward).y());
+  const QString dialog = WaitForWindow(driver_.processId(), QStringLiteral("Button assignment"));
+  ASSERT_FALSE(dialog.isEmpty()) << "the assignment dialog did not appear";
+  QTest::qWait(200);
+  ClickAt(dialog, centre(setting::kTabs[1]).x(), centre(setting::kTabs[1]).y());
+  QTest::qWait(200);
+  // The game list: the first game, then End for the last entry, the user's own macros.
+  ClickAt(dialog, setting::kPageArea.left + 50, setting::kPageArea.top + 10);
+  Xdotool({QStringLiteral("key"), QStringLiteral("End")});
+  QTest::qWait(300);
+  ClickAt(dialog, setting::kPageArea.left + skin::macrochoice::kMacroList.left + 50, setting::kPageArea.top + 10);
+  QTest::qWait(200);
+  ClickAt(dialog, centre(setting::kOk).x(), centre(setting::kOk).y());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return WindowOf(driver_.processId(), QStringLiteral("Button assignment")).isEmpty(); }, 10000));
+
+  Trace();
+  trace_.clear();
+  ClickAt(main, 890, 615);  // apply
+  // The download: loop 1, then a press and release of A (usage 04) and of B (05), each press's flags
+  // carrying the short pause after it.
+  const QRegularExpression stream(
+      QStringLiteral("hid output [0-9a-f]{2} 00 01 [0-9a-f]{2} 04 [0-9a-f]{2} 04 [0-9a-f]{2} 05 [0-9a-f]{2} 05"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Trace().contains(stream); }, 30000)) << trace_.left(4000).toStdString();
 }
 
 TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
