@@ -316,6 +316,28 @@ TEST_F(MacroPageTest, WithoutKeyboardHooksThePageRecordsItsOwnKeys) {
   EXPECT_EQ(StoredEvents(id), (std::vector<std::uint32_t>{Down(0x0D), Up(0x0D), Down('S'), Up('S'), Down(1), Up(1)}));
 }
 
+TEST_F(MacroPageTest, TheGroupMenusChoiceShowsThatGroupAndHintsFollowThePointer) {
+  PostMessage(page(), msg::kMenuChosen, 0, 0x00010005);  // item 5 in the low 16 bits
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page()->currentGroup(), 5);
+  EXPECT_EQ(page()->groupButton()->GetText().toStdString(), MacroGroupButtonText(5));
+  const std::int32_t id = NewMacro(QStringLiteral("Five"));
+  EXPECT_EQ(id >> 24, 5);
+
+  namespace macropage = skin::macropage;
+  struct Case {
+    skin::Rect rect;
+    std::vector<int> hints;
+  } cases[] = {{macropage::kNewMacro, {40}},
+               {macropage::kRecord, {47}},
+               {macropage::kNoPause, {49}},
+               {macropage::kMouseButtons[2], {53}},
+               {macropage::kCaptions[2], {91}}};
+  for (const Case& c : cases) EXPECT_EQ(page()->HintsAt(ToQRect(c.rect).center()), c.hints) << c.rect.left;
+  // Hidden panel controls give no hint.
+  EXPECT_TRUE(page()->HintsAt(ToQRect(macropage::kPauseEdit).center()).empty());
+}
+
 // The README's picture: a few macros, one with keys, pauses and a movement, the key row open.
 TEST_F(MacroPageTest, DISABLED_Screenshot) {
   const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
