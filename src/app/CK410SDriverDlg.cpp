@@ -231,11 +231,11 @@ void CK410SDriverDlg::BuildPages() {
       CDlgMainSet::Context{*profiles_, *macros_, app_.notifier(), app_.deviceModel, &app_.hooks()}, this);
   mouse_ = new CMouseDlg(app_.deviceModel, this);
   mainSet_->SetMousePage(mouse_);
-  led_ = new CDlgLEDSet(this);
+  led_ = new CDlgLEDSet(*profiles_, app_.deviceModel, this);
   macro_ = new CDlgMacro(
       CDlgMacro::Context{*macros_, *profiles_, app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
       this);
-  sts_ = new CDlgSts(this);
+  sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
   support_ = new CDlgSupport(this);
   for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
     page->setGeometry(pageArea);
@@ -407,6 +407,7 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   SetTooltips();
   if (mainSet_) mainSet_->ApplyLanguage();
   if (macro_) macro_->ApplyLanguage();
+  if (led_) led_->ApplyLanguage();
   update();
 }
 

@@ -7,6 +7,7 @@
 #include "config/ProfileConfig.h"
 #include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
+#include "stats/Statistics.h"
 
 namespace orbeko {
 
@@ -36,6 +37,8 @@ bool SeedDataFolder(const AppPaths& paths, int languageIndex) {
   }
   WriteZeros(JoinPath(paths.dataFolder, "Macro.cfg"), MacroLibrary::kFileSize);
   WriteZeros(JoinPath(profiles, "ConfigInfo.cfg"), sizeof(ProfileStore));
+  // Counting starts from zero, without the missing-file message of a later start.
+  WriteZeros(JoinPath(paths.dataFolder, kStatisticsFileName), sizeof(StatisticsRecord));
   return true;
 }
 

@@ -513,4 +513,95 @@ inline constexpr unsigned kEditText = 0xB98C15, kEditBackground = 0x0F0F0F;
 inline constexpr unsigned kRecordText = 0xD3BB3D;
 }  // namespace macropage
 
+// The lighting page: 925 x 456. Two layouts, chosen by the interface language when the page is made;
+// each has its own face (English words, or Chinese words), and the K42, which has no body light, has
+// faces of its own without that row's words.
+namespace ledpage {
+inline constexpr Size kSize{925, 456};
+inline constexpr Triple kEnglish{"Light/LedSet_normal.bmp", "Light/LedSet_over.bmp", "Light/LedSet_down.bmp"};
+inline constexpr Triple kChinese{"Light/LedSet_normal_zh.bmp", "Light/LedSet_over_zh.bmp", "Light/LedSet_down_zh.bmp"};
+inline constexpr Triple kEnglishK42{"Light_K42/LedSet_normal.bmp", "Light_K42/LedSet_over.bmp",
+                                    "Light_K42/LedSet_down.bmp"};
+inline constexpr Triple kChineseK42{"Light_K42/LedSet_normal_zh.bmp", "Light_K42/LedSet_over_zh.bmp",
+                                    "Light_K42/LedSet_down_zh.bmp"};
+// Mode buttons by mode value 1..5: steady, breathing, APM breathing, spectrum, off.
+inline constexpr std::array<LangRect, 5> kModes{{
+    {{197, 103, 279, 120}, {196, 103, 301, 118}},
+    {{197, 68, 279, 86}, {196, 70, 286, 87}},
+    {{368, 36, 481, 52}, {450, 34, 665, 52}},
+    {{197, 36, 309, 52}, {197, 36, 407, 53}},
+    {{557, 36, 638, 52}, {710, 34, 828, 54}},
+}};
+inline constexpr LangRect kSpeedSlider{{459, 65, 603, 80}, {571, 72, 713, 83}};
+inline constexpr LangRect kBrightnessSlider{{459, 99, 603, 114}, {571, 105, 713, 115}};
+inline constexpr int kSpeedSliderId = 778, kBrightnessSliderId = 777;
+inline constexpr LangRect kBodyOn{{199, 136, 248, 150}, {325, 133, 394, 153}};
+inline constexpr LangRect kBodyOff{{325, 136, 375, 150}, {451, 133, 526, 152}};
+inline constexpr LangRect kPreview{{171, 206, 196, 232}, {170, 207, 195, 232}};
+// Red, green, blue.
+inline constexpr std::array<LangRect, 3> kColorSliders{{
+    {{564, 272, 692, 287}, {571, 279, 698, 287}},
+    {{564, 319, 692, 334}, {571, 326, 698, 336}},
+    {{564, 354, 692, 379}, {571, 370, 698, 379}},
+}};
+inline constexpr std::array<int, 3> kColorSliderIds{769, 770, 771};
+inline constexpr int kColorTrackInset = 7;
+inline constexpr std::array<Rect, 3> kColorFields{{{713, 275, 738, 290}, {713, 323, 738, 338}, {713, 367, 738, 383}}};
+inline constexpr std::array<int, 3> kColorFieldIds{772, 773, 774};
+// Caption areas: backlight, proximity sensing, colour setting, current colour, preset colours, custom colour.
+inline constexpr std::array<LangRect, 6> kCaptions{{
+    {{21, 25, 176, 50}, {21, 25, 176, 50}},
+    {{21, 138, 171, 167}, {17, 159, 253, 183}},
+    {{25, 166, 404, 195}, {17, 184, 516, 206}},
+    {{28, 207, 159, 229}, {28, 207, 159, 229}},
+    {{30, 247, 131, 265}, {30, 247, 131, 265}},
+    {{482, 239, 631, 260}, {482, 239, 631, 260}},
+}};
+inline constexpr Rect kWheel{771, 264, 891, 383};  // an ellipse in this box
+inline constexpr int kSwatchCount = 26;
+constexpr Rect SwatchRect(int i, bool chinese) {
+  const int r = i / 7, c = i % 7;
+  const int left = 40 * c - (c > 4 ? 1 : 0) + (chinese ? 140 : 177);
+  const int top = (chinese ? 256 : 258) + 41 * r;
+  const int bottom = 258 + 41 * r + (chinese ? 30 : 31);
+  return {left, top, left + 31, bottom};
+}
+// The swatch colours, row by row (red, green, blue).
+struct Rgb {
+  int r, g, b;
+};
+inline constexpr std::array<Rgb, kSwatchCount> kSwatches{{
+    {250, 5, 126},  {250, 18, 0},   {248, 121, 1},  {249, 237, 0},  {193, 240, 9},  {39, 249, 0},  {24, 164, 42},
+    {19, 231, 147}, {13, 233, 223}, {1, 193, 250},  {5, 142, 250},  {0, 111, 249},  {36, 0, 248},  {90, 24, 227},
+    {127, 27, 226}, {193, 24, 226}, {230, 250, 84}, {0, 185, 48},   {250, 99, 125}, {196, 59, 35}, {222, 3, 22},
+    {23, 122, 173}, {0, 185, 18},   {74, 90, 192},  {111, 78, 238}, {1, 84, 185},
+}};
+}  // namespace ledpage
+
+// The statistics page: 925 x 456, one layout and one face for every language.
+namespace stspage {
+inline constexpr Size kSize{925, 456};
+inline constexpr Triple kPictures{"Sts_Normal.bmp", "Sts_Over.bmp", "Sts_Down.bmp"};
+inline constexpr Rect kLevelPicture{309, 0, 607, 451};
+inline constexpr Rect kLevelBarStart{630, 62, 901, 74};
+inline constexpr int kLevelBarLeft = 631, kLevelBarTop = 62, kLevelBarBottom = 77, kLevelBarFull = 273;
+inline constexpr int kTrophyCount = 13;
+constexpr Rect TrophyRect(int i) {
+  const int left = 647 + 50 * (i % 5), top = 132 + 58 * (i / 5);
+  return {left, top, left + 43, top + 50};
+}
+inline constexpr Rect kReset{703, 379, 832, 410};
+// "trophy/trophy%dDown.bmp", level 0..12: the level picture, the size of kLevelPicture.
+inline constexpr const char* kLevelPictureFormat = "trophy/trophy%1Down.bmp";
+// Number rows (top, bottom): left, middle, right, clicks total, wheel forward, backward, wheel total, travel.
+inline constexpr std::array<std::array<int, 2>, 8> kRows{
+    {{85, 106}, {119, 139}, {152, 172}, {183, 203}, {250, 270}, {284, 304}, {319, 339}, {384, 404}}};
+inline constexpr int kNumbersLeft = 152, kNumbersRight = 227;      // other skins
+inline constexpr int kNumbersLeftZh = 167, kNumbersRightZh = 242;  // Chinese skin
+inline constexpr int kTravelLeftZh = 187, kTravelRightZh = 262;    // Chinese skin, travel row
+inline constexpr Rect kNumbersColumn{166, 84, 263, 405};
+inline constexpr Rect kTravelNumber{187, 384, 262, 404};
+inline constexpr unsigned kNumberColor = 0xDCDCDC;
+}  // namespace stspage
+
 }  // namespace orbeko::skin

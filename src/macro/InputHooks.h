@@ -57,6 +57,8 @@ class InputHooks final : public InterceptList {
   const char* backendName() const { return backend_->name(); }
   // Whether keys of other programs are seen (false on Wayland: keys come from the program's own window).
   bool capturesKeys() const { return backend_->capturesKeys(); }
+  // The mouse's own travel where the backend sees no pointer position (evdev); any thread.
+  std::uint64_t PointerTravel() const { return backend_->PointerTravel(); }
   const std::string& lastError() const { return lastError_; }
   MessageSink* target() const { return target_; }
   std::vector<std::uint32_t> InterceptedCodes() const;

@@ -246,6 +246,8 @@ bool EvdevHookBackend::HandleFrame(Node& node, const input_event& report) {
       if (epoch != epoch_) return false;
     } else if (ev.type == EV_REL && ev.code == REL_WHEEL_HI_RES && ev.value != 0) {
       swallow = sink_->IsIntercepted(ev.value > 0 ? kWheelUpCode : kWheelDownCode);
+    } else if (ev.type == EV_REL && (ev.code == REL_X || ev.code == REL_Y)) {
+      travel_ += static_cast<std::uint64_t>(ev.value < 0 ? -static_cast<std::int64_t>(ev.value) : ev.value);
     }
     swallowed[i] = swallow;
     if (swallow) {

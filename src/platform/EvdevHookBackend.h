@@ -2,6 +2,7 @@
 
 #include <linux/input.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -35,6 +36,7 @@ class EvdevHookBackend final : public InputHookBackend {
   // Non-empty: grab the nodes; empty: give them back. A node is grabbed or released only while none of its
   // keys is held, so a press and its release always reach the same reader.
   void SetSwallowed(const std::vector<std::uint32_t>& codes) override;
+  std::uint64_t PointerTravel() const override { return travel_; }
 
   // How many nodes are being read; whether every one of them is grabbed (false when none is open).
   std::size_t nodeCount() const { return nodes_.size(); }
@@ -66,6 +68,7 @@ class EvdevHookBackend final : public InputHookBackend {
 
   std::unique_ptr<EvdevNodes> devices_;
   std::vector<std::unique_ptr<Node>> nodes_;  // stable addresses: the watcher callbacks hold them
+  std::atomic<std::uint64_t> travel_{0};      // written on the loop's thread, read by the travel sampler
   InputHookSink* sink_ = nullptr;
   FdWatcher* watcher_ = nullptr;
   bool wantGrab_ = false;

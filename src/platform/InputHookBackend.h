@@ -47,6 +47,10 @@ class InputHookBackend {
   // Called on the watcher's thread.
   virtual void SetSwallowed(const std::vector<std::uint32_t>& codes) = 0;
 
+  // The distance the mouse has moved since the start (|dx| + |dy| of its own reports), for backends that
+  // see no pointer position; read from any thread.
+  virtual std::uint64_t PointerTravel() const { return 0; }
+
   // Why the last Start failed, or what the backend cannot do (said once to the user).
   const std::string& error() const { return error_; }
 

@@ -1,11 +1,207 @@
 #include "stats/CDlgSts.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/WindowMessages.h"
+#include "config/UiText.h"
+#include "controls/CGDIBitmapBtn.h"
+#include "macro/InputHooks.h"
+#include "platform/CursorSampler.h"
+#include "platform/FileUtil.h"
+#include "platform/PostMessage.h"
+#include "platform/TextUtil.h"
+#include "platform/UserNotifier.h"
+
 namespace orbeko {
 
+namespace stspage = skin::stspage;
+
+namespace {
+
+constexpr int kHintLevel = 57, kHintReset = 58;
+
+}  // namespace
+
+CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std::move(context)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  LoadStatisticsFile();
+  face_ = SkinTriple::FromFiles(stspage::kPictures);
+  resize(ToQSize(stspage::kSize));
+
+  levelPicture_ = new CGDIBitmapBtn(this);
+  levelPicture_->setGeometry(ToQRect(stspage::kLevelPicture));
+  levelPicture_->SetPictures(ToQRect(stspage::kLevelPicture), face_.normal, face_.down, face_.down, face_.normal);
+  levelPicture_->SetCheckStyle(true);
+  levelPicture_->SetCheck(true);
+  levelPicture_->SetTooltip(QString::fromStdString(UiTextOf("str_cups")));
+  levelBar_ = new CGDIBitmapBtn(this);
+  levelBar_->SetSkin(ToQRect(stspage::kLevelBarStart), face_);
+  levelBar_->SetCheckStyle(true);
+  levelBar_->SetCheck(true);
+  for (int i = 0; i < stspage::kTrophyCount; ++i) {
+    auto* icon = new CGDIBitmapBtn(this);
+    const QRect r = ToQRect(stspage::TrophyRect(i));
+    icon->setGeometry(r);
+    icon->SetPictures(r, face_.normal, face_.down, face_.down, face_.normal);
+    icon->SetCheckStyle(true);
+    trophies_[static_cast<std::size_t>(i)] = icon;
+  }
+  reset_ = new CGDIBitmapBtn(this);
+  reset_->SetSkin(ToQRect(stspage::kReset), face_);
+  reset_->SetTooltip(QString::fromStdString(UiTextOf("str_resetSts")));
+  connect(reset_, &QAbstractButton::clicked, this, &CDlgSts::OnReset);
+  RefreshLevel();
+
+  std::unique_ptr<CursorSource> cursor = std::move(context_.cursor);
+  if (!cursor) {
+    InputHooks* hooks = context_.hooks;
+    cursor = ChooseCursorSource(hooks ? hooks->backendName() : "none",
+                                [hooks] { return hooks ? hooks->PointerTravel() : 0; });
+  }
+  // The sampler's thread only posts; the counting stays on this thread.
+  sampler_ = std::make_unique<CursorSampler>(std::move(cursor), std::chrono::milliseconds(kSampleIntervalMs),
+                                             [this] { PostMessage(this, msg::kStatsCursorSample, 0, 0); });
+  sampler_->Start();
+  travelTimer_.setInterval(kTravelRepaintMs);
+  connect(&travelTimer_, &QTimer::timeout, this, [this] { update(ToQRect(stspage::kTravelNumber)); });
+  travelTimer_.start();
+  saveTimer_.setInterval(kSaveIntervalMs);
+  connect(&saveTimer_, &QTimer::timeout, this, &CDlgSts::SaveIfChanged);
+  saveTimer_.start();
+}
+
+CDlgSts::~CDlgSts() {
+  sampler_.reset();
+  SaveStatistics();
+}
+
+std::string CDlgSts::Path() const {
+  return context_.dataFolder + "/" + kStatisticsFileName;
+}
+
+void CDlgSts::LoadStatisticsFile() {
+  if (LoadStatistics(Path(), record_) == StatisticsFileState::kMissing) {
+    context_.notifier.ShowInfoBox(FormatText(kMissingFileText, {Path()}), false);
+  }
+}
+
+void CDlgSts::SaveStatistics() {
+  const int error = SaveStatisticsFile(Path(), record_);
+  if (error == 0) {
+    dirty_ = false;
+    return;
+  }
+  if (IsMissingError(error)) {
+    context_.notifier.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {Path()}));
+  } else if (IsAccessError(error)) {
+    context_.notifier.ShowSystemMessage(FormatText(UiTextOr("str_msg5", "%s: access denied"), {Path()}));
+  }
+}
+
+void CDlgSts::SaveIfChanged() {
+  if (!dirty_) return;
+  if (SaveStatisticsFile(Path(), record_) == 0) dirty_ = false;
+}
+
+void CDlgSts::OnReset() {
+  const char* question = BuiltInText("Do you want to reset trophy data ?", "确定要重置奖杯和统计数据么？");
+  if (context_.notifier.ShowInfoBox(question, true) != 1) return;
+  record_ = StatisticsRecord{};
+  trophyLevel_ = 0;
+  shownLevel_ = kNoLevel;
+  SaveStatistics();
+  RefreshLevel();
+  update();
+}
+
+void CDlgSts::RefreshLevel() {
+  trophyLevel_ = std::max(trophyLevel_, TrophyLevelOf(record_));
+  if (trophyLevel_ != shownLevel_) {
+    const QPixmap picture = LoadSkinPixmap(QString::fromLatin1(stspage::kLevelPictureFormat).arg(trophyLevel_));
+    if (!picture.isNull()) levelPicture_->SetPictureHandles(picture, picture, picture, picture);
+    for (int i = 0; i < stspage::kTrophyCount; ++i) trophies_[static_cast<std::size_t>(i)]->SetCheck(i <= trophyLevel_);
+    shownLevel_ = trophyLevel_;
+    update();
+  }
+  const int width = std::min(trophyLevel_ + 1, stspage::kTrophyCount) * stspage::kLevelBarFull / stspage::kTrophyCount;
+  const QRect bar(stspage::kLevelBarLeft, stspage::kLevelBarTop, width,
+                  stspage::kLevelBarBottom - stspage::kLevelBarTop);
+  if (levelBar_->geometry() != bar) {
+    levelBar_->setGeometry(bar);
+    levelBar_->SetPictures(bar, face_.normal, face_.over, face_.down, face_.normal);
+  }
+}
+
+void CDlgSts::OnCursorSample() {
+  std::int64_t x = 0, y = 0;
+  if (!sampler_ || !sampler_->Last(x, y)) return;
+  if (havePosition_) {
+    const std::int64_t moved = std::llabs(x - lastX_) + std::llabs(y - lastY_);
+    if (moved != 0) {
+      record_.travel += static_cast<std::uint32_t>(moved);
+      dirty_ = true;
+    }
+  }
+  lastX_ = x;
+  lastY_ = y;
+  havePosition_ = true;
+}
+
 bool CDlgSts::event(QEvent* event) {
-  // The mouse events the main window forwards are counted here once the counters exist.
-  if (AsPostedMessage(event)) return true;
+  if (const PostedMessage* m = AsPostedMessage(event)) {
+    if (m->message() == msg::kStatsMouseEvent && CountMouseEvent(record_, static_cast<std::uint32_t>(m->wParam()))) {
+      dirty_ = true;
+      RefreshLevel();
+      update(ToQRect(stspage::kNumbersColumn));
+    } else if (m->message() == msg::kStatsCursorSample) {
+      OnCursorSample();
+    }
+    return true;
+  }
   return CPage::event(event);
+}
+
+std::vector<int> CDlgSts::HintsAt(const QPoint& point) const {
+  std::vector<int> hints;
+  if (levelPicture_->geometry().adjusted(-1, -1, 1, 1).contains(point)) hints.push_back(kHintLevel);
+  if (reset_->geometry().adjusted(-1, -1, 1, 1).contains(point)) hints.push_back(kHintReset);
+  return hints;
+}
+
+void CDlgSts::mouseMoveEvent(QMouseEvent* event) {
+  for (int hint : HintsAt(event->position().toPoint())) PostMessage(window(), msg::kShowHint, 0, hint);
+  CPage::mouseMoveEvent(event);
+}
+
+void CDlgSts::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (face_.isNull()) {
+    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
+  } else {
+    painter.drawPixmap(0, 0, face_.normal);
+  }
+  const bool chineseSkin = chineseUi.load() == 1;
+  const std::uint32_t values[] = {record_.leftPresses,  record_.middlePresses, record_.rightPresses,  record_.Clicks(),
+                                  record_.wheelForward, record_.wheelBackward, record_.WheelNotches()};
+  painter.setFont(SkinFont(14, 300));
+  painter.setPen(FromColorRef(stspage::kNumberColor));
+  const auto draw = [&](int row, int left, int right, const QString& text) {
+    const QRect r(left, stspage::kRows[static_cast<std::size_t>(row)][0], right - left,
+                  stspage::kRows[static_cast<std::size_t>(row)][1] - stspage::kRows[static_cast<std::size_t>(row)][0]);
+    painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+  };
+  const int left = chineseSkin ? stspage::kNumbersLeftZh : stspage::kNumbersLeft;
+  const int right = chineseSkin ? stspage::kNumbersRightZh : stspage::kNumbersRight;
+  for (int row = 0; row < 7; ++row) draw(row, left, right, QString::number(values[row]));
+  draw(7, chineseSkin ? stspage::kTravelLeftZh : stspage::kNumbersLeft,
+       chineseSkin ? stspage::kTravelRightZh : stspage::kNumbersRight,
+       QString::fromStdString(TravelText(record_.travel)));
 }
 
 }  // namespace orbeko

@@ -1,25 +1,87 @@
 #pragma once
 
-#include "app/CPage.h"
+#include <QPixmap>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/PostMessage.h"
+#include "app/CPage.h"
+#include "controls/SkinResources.h"
+#include "platform/CursorSampler.h"
+#include "stats/Statistics.h"
 
 namespace orbeko {
 
-// The statistics page: click, wheel and pointer-travel counters with their trophies.
-// Its counting and pictures come with the statistics work; the main window already forwards the mouse
-// events and asks it to save.
+class CGDIBitmapBtn;
+class InputHooks;
+class UserNotifier;
+
+// The statistics page: the clicks, wheel notches and pointer travel counted from the input hooks,
+// kept in Sts.cfg across runs, and the trophies they earn.
 class CDlgSts final : public CPage {
   Q_OBJECT
 
  public:
-  explicit CDlgSts(QWidget* parent = nullptr) : CPage(parent) {}
+  struct Context {
+    std::string dataFolder;
+    UserNotifier& notifier;
+    InputHooks* hooks = nullptr;
+    // Where the pointer is read from; null: chosen for the hooks' backend.
+    std::unique_ptr<CursorSource> cursor;
+  };
+  static constexpr int kSampleIntervalMs = 500;
+  static constexpr int kTravelRepaintMs = 5000;
+  // Counts change all the time: written this often while they do, so a crash loses at most this much.
+  static constexpr int kSaveIntervalMs = 60000;
+  static constexpr int kNoLevel = 800;
 
-  // Writes the counters (at close and when the session ends).
-  void SaveStatistics() {}
+  CDlgSts(Context context, QWidget* parent);
+  ~CDlgSts() override;
+
+  // Writes the counters, saying why when it cannot (reset, close, end of the session).
+  void SaveStatistics();
+  // Asks, then sets everything back to zero and saves.
+  void OnReset();
+  // One periodic save: only when something was counted since the last one, and without messages.
+  void SaveIfChanged();
+
+  const StatisticsRecord& record() const { return record_; }
+  int trophyLevel() const { return trophyLevel_; }
+  std::string Path() const;
+  CGDIBitmapBtn* trophy(int i) const { return trophies_[static_cast<std::size_t>(i)]; }
+  CGDIBitmapBtn* levelBar() const { return levelBar_; }
+  CGDIBitmapBtn* levelPicture() const { return levelPicture_; }
+  std::vector<int> HintsAt(const QPoint& point) const;
 
  protected:
   bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void LoadStatisticsFile();
+  // Raises the level to what the counts reach and shows it (picture, icons, bar).
+  void RefreshLevel();
+  void OnCursorSample();
+
+  Context context_;
+  StatisticsRecord record_{};
+  bool dirty_ = false;
+  int trophyLevel_ = 0;
+  int shownLevel_ = kNoLevel;
+  SkinTriple face_;
+  CGDIBitmapBtn* levelPicture_ = nullptr;
+  CGDIBitmapBtn* levelBar_ = nullptr;
+  std::array<CGDIBitmapBtn*, skin::stspage::kTrophyCount> trophies_{};
+  CGDIBitmapBtn* reset_ = nullptr;
+  std::int64_t lastX_ = 0, lastY_ = 0;
+  bool havePosition_ = false;
+  std::unique_ptr<CursorSampler> sampler_;
+  QTimer travelTimer_;
+  QTimer saveTimer_;
 };
 
 }  // namespace orbeko

@@ -1,9 +1,13 @@
 // Every picture the controls and the main window load exists, under its exact name, in its size.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegion>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -47,7 +51,12 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
        {std::pair{skin::setting::kPictures, ToQSize(skin::setting::kSize)}, std::pair{skin::basepage::kPictures, page},
         std::pair{skin::advancedpage::kPictures, page}, std::pair{skin::combopage::kPictures, page},
         std::pair{skin::macrochoice::kPictures, page},
-        std::pair{skin::macropage::kPictures, ToQSize(skin::macropage::kSize)}}) {
+        std::pair{skin::macropage::kPictures, ToQSize(skin::macropage::kSize)},
+        std::pair{skin::ledpage::kEnglish, ToQSize(skin::ledpage::kSize)},
+        std::pair{skin::ledpage::kChinese, ToQSize(skin::ledpage::kSize)},
+        std::pair{skin::ledpage::kEnglishK42, ToQSize(skin::ledpage::kSize)},
+        std::pair{skin::ledpage::kChineseK42, ToQSize(skin::ledpage::kSize)},
+        std::pair{skin::stspage::kPictures, ToQSize(skin::stspage::kSize)}}) {
     for (const char* path : {set.normal, set.over, set.down}) {
       EXPECT_TRUE(QFileInfo::exists(SkinPath(path))) << path;
       EXPECT_EQ(SizeOfFile(QString::fromLatin1(path)), size) << path;
@@ -58,6 +67,10 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
     EXPECT_TRUE(QFileInfo(SkinPath(path)).fileName() == QFileInfo(path).fileName() && QFileInfo::exists(SkinPath(path)))
         << f.path;
     EXPECT_EQ(SizeOfFile(path), f.size) << f.path;
+  }
+  for (int level = 0; level < skin::stspage::kTrophyCount; ++level) {
+    const QString path = QString::fromLatin1(skin::stspage::kLevelPictureFormat).arg(level);
+    EXPECT_EQ(SizeOfFile(path), ToQRect(skin::stspage::kLevelPicture).size()) << path.toStdString();
   }
   for (const auto& icon : skin::listicons::kIcons) {
     EXPECT_EQ(SizeOfFile(QString::fromLatin1(icon.normal)), QSize(16, 16)) << icon.normal;
@@ -230,6 +243,154 @@ TEST(SkinFiles, MacroPageFacesChangeOnlyAtTheirControls) {
   }
   EXPECT_EQ(crossed, 0) << "a changing pixel lies in more than one control or still area, first at " << first.x() << ","
                         << first.y();
+}
+
+// The lighting page's four face sets, each with its own layout; the K42's show no body light options.
+struct LightingSet {
+  skin::Triple files;
+  bool chinese;
+  bool k42;
+};
+constexpr LightingSet kLightingSets[] = {{skin::ledpage::kEnglish, false, false},
+                                         {skin::ledpage::kChinese, true, false},
+                                         {skin::ledpage::kEnglishK42, false, true},
+                                         {skin::ledpage::kChineseK42, true, true}};
+
+std::array<QImage, 3> LoadFaces(const skin::Triple& files) {
+  return {LoadSkinImage(QString::fromLatin1(files.normal)).convertToFormat(QImage::Format_RGB32),
+          LoadSkinImage(QString::fromLatin1(files.over)).convertToFormat(QImage::Format_RGB32),
+          LoadSkinImage(QString::fromLatin1(files.down)).convertToFormat(QImage::Format_RGB32)};
+}
+
+TEST(SkinFiles, LightingPageFacesChangeOnlyAtTheirControls) {
+  namespace ledpage = skin::ledpage;
+  for (const auto& set : kLightingSets) {
+    std::vector<Control> controls;
+    for (const auto& r : ledpage::kModes) controls.push_back({ToQRect(r.For(set.chinese))});
+    if (!set.k42) {
+      controls.push_back({ToQRect(ledpage::kBodyOn.For(set.chinese))});
+      controls.push_back({ToQRect(ledpage::kBodyOff.For(set.chinese))});
+    }
+    for (int i = 0; i < ledpage::kSwatchCount; ++i) controls.push_back({ToQRect(ledpage::SwatchRect(i, set.chinese))});
+    const auto faces = LoadFaces(set.files);
+    ExpectStatesOnlyAtControls(faces[0], faces[1], faces[2], controls, QString::fromLatin1(set.files.normal));
+  }
+}
+
+// The page reads the colour under the cursor off the wheel and shows each swatch's colour as the chosen
+// one, so both must carry their colours exactly, in every state.
+TEST(SkinFiles, LightingFacesCarryExactColours) {
+  namespace ledpage = skin::ledpage;
+  const QRectF wheel(ToQRect(ledpage::kWheel));
+  const qreal a = wheel.width() / 2, b = wheel.height() / 2;
+  for (const auto& set : kLightingSets) {
+    for (const QImage& face : LoadFaces(set.files)) {
+      ASSERT_FALSE(face.isNull()) << set.files.normal;
+      for (int i = 0; i < ledpage::kSwatchCount; ++i) {
+        const QPoint middle = ToQRect(ledpage::SwatchRect(i, set.chinese)).center();
+        const auto& c = ledpage::kSwatches[static_cast<std::size_t>(i)];
+        EXPECT_EQ(face.pixel(middle), qRgb(c.r, c.g, c.b)) << set.files.normal << " swatch " << i;
+      }
+      int wrong = 0;
+      QPoint first;
+      for (int y = wheel.top(); y < wheel.bottom(); y += 3) {
+        for (int x = wheel.left(); x < wheel.right(); x += 3) {
+          const qreal dx = (x + 0.5 - wheel.center().x()) / a, dy = (y + 0.5 - wheel.center().y()) / b;
+          const qreal r = std::hypot(dx, dy);
+          if (r > 1 || r < 0.2) continue;  // the hue of the white middle is too coarse to check
+          qreal hue = std::atan2(-dy, dx) / (2 * M_PI);
+          if (hue < 0) hue += 1;
+          const QColor got = QColor::fromRgb(face.pixel(x, y));
+          const qreal hueOff = std::abs(got.hsvHueF() - hue);
+          if (std::min(hueOff, 1 - hueOff) > 0.01 || std::abs(got.hsvSaturationF() - r) > 0.02 || got.value() != 255) {
+            if (wrong++ == 0) first = QPoint(x, y);
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0) << set.files.normal << ": the wheel is not a pure hue and saturation disc, first at "
+                          << first.x() << "," << first.y();
+    }
+  }
+}
+
+// Without a body light the K42's faces show only the plain panel where the others have that row's title
+// and options: every pixel row there is one colour.
+TEST(SkinFiles, K42LightingFacesLeaveTheBodyLightRowEmpty) {
+  namespace ledpage = skin::ledpage;
+  auto plain = [](const QImage& face, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if (face.pixel(x, y) != face.pixel(r.left(), y)) return false;
+      }
+    }
+    return true;
+  };
+  for (const auto& set : kLightingSets) {
+    const auto faces = LoadFaces(set.files);
+    for (const auto& area : {ledpage::kCaptions[1], ledpage::kBodyOn, ledpage::kBodyOff}) {
+      const QRect r = ToQRect(area.For(set.chinese));
+      for (const QImage& face : faces) {
+        ASSERT_FALSE(face.isNull()) << set.files.normal;
+        EXPECT_EQ(plain(face, r), set.k42) << set.files.normal << " at " << r.x() << "," << r.y();
+      }
+    }
+  }
+}
+
+TEST(SkinFiles, StatisticsFacesChangeOnlyAtTheirControls) {
+  namespace stspage = skin::stspage;
+  const QRect bar(stspage::kLevelBarLeft, stspage::kLevelBarTop, stspage::kLevelBarFull,
+                  stspage::kLevelBarBottom - stspage::kLevelBarTop);
+  std::vector<Control> controls{{ToQRect(stspage::kReset)}, {bar, false}};
+  for (int i = 0; i < stspage::kTrophyCount; ++i) controls.push_back({ToQRect(stspage::TrophyRect(i)), false});
+  const auto faces = LoadFaces(stspage::kPictures);
+  ExpectStatesOnlyAtControls(faces[0], faces[1], faces[2], controls, QStringLiteral("statistics page"));
+
+  // The page shows the bar as wide as the level reached, cut from the down face: it must be filled to
+  // its end, in every row.
+  int unfilled = 0;
+  for (int y = bar.top(); y <= bar.bottom(); ++y) {
+    for (int x = bar.left(); x <= bar.right(); ++x) unfilled += faces[0].pixel(x, y) == faces[2].pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(unfilled, 0) << "pixels of the level bar not filled in the down face";
+
+  // The counters are written in the page's number colour over the number column: it stays dark there.
+  int bright = 0;
+  for (const auto& row : stspage::kRows) {
+    for (int y = row[0]; y < row[1]; ++y) {
+      for (int x = 150; x < 265; ++x) {
+        const QColor c = QColor::fromRgb(faces[0].pixel(x, y));
+        bright += std::max({c.red(), c.green(), c.blue()}) > 0x30 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_EQ(bright, 0) << "the number column is not dark";
+}
+
+// Each level picture covers the face's middle: its edge continues the face around it, and no two levels
+// look alike.
+TEST(SkinFiles, LevelPicturesFitTheStatisticsFace) {
+  namespace stspage = skin::stspage;
+  const QRect area = ToQRect(stspage::kLevelPicture);
+  const QImage face =
+      LoadSkinImage(QString::fromLatin1(stspage::kPictures.normal)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(face.isNull());
+  QImage previous;
+  for (int level = 0; level < stspage::kTrophyCount; ++level) {
+    const QString path = QString::fromLatin1(stspage::kLevelPictureFormat).arg(level);
+    const QImage picture = LoadSkinImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), area.size()) << path.toStdString();
+    int seams = 0;
+    for (int x = 0; x < area.width(); ++x) {
+      for (const int y : {0, area.height() - 1}) seams += picture.pixel(x, y) != face.pixel(area.x() + x, area.y() + y);
+    }
+    for (int y = 0; y < area.height(); ++y) {
+      for (const int x : {0, area.width() - 1}) seams += picture.pixel(x, y) != face.pixel(area.x() + x, area.y() + y);
+    }
+    EXPECT_EQ(seams, 0) << path.toStdString() << ": its edge differs from the face around it";
+    EXPECT_NE(picture, previous) << path.toStdString();
+    previous = picture;
+  }
 }
 
 }  // namespace

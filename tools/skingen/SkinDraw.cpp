@@ -353,4 +353,52 @@ QPainterPath SmoothOutline(const std::vector<QPointF>& pts) {
   return path;
 }
 
+void DrawSectionTitle(QPainter& p, Lang lang, const QRect& area, qreal middle, const QString& text, int pixelSize,
+                      QColor color) {
+  DrawAccentBar(p, area.left(), middle);
+  const int height = pixelSize + 8;
+  const QRect words(area.left() + 10, qRound(middle - height / 2.0), area.width() - 10, height);
+  DrawFittedText(p, words, text, Font(lang, pixelSize, QFont::Bold), color, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void DrawSliderGroove(QPainter& p, const QRect& slider, QColor from, QColor to) {
+  const int thumb = orbeko::skin::slider::kThumbSize.height;
+  const qreal middle = slider.bottom() + 1 - thumb / 2.0;
+  const QRectF groove(slider.left() + 1, middle - 2.5, slider.width() - 2, 5);
+  p.save();
+  p.setPen(QPen(color::kHairlineLight, 1));
+  p.setBrush(color::kWell);
+  p.drawRoundedRect(groove.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+  QLinearGradient g(groove.topLeft(), groove.topRight());
+  g.setColorAt(0, from);
+  g.setColorAt(1, to);
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRect(groove.adjusted(2, 2, -2, -2));
+  p.restore();
+}
+
+void DrawRadioChoice(QPainter& p, Lang lang, const QRect& control, const QString& text, State state, qreal diameter) {
+  DrawRadio(p, QRectF(control.left(), control.top() + (control.height() - diameter) / 2, diameter, diameter), diameter,
+            state);
+  const int left = control.left() + qRound(diameter) + 6;
+  QFont font = Font(lang, 13);
+  for (int size = 13; size > 9; --size) {
+    font.setPixelSize(size);
+    if (left + QFontMetrics(font).horizontalAdvance(text) <= control.right() + 1) break;
+  }
+  const QRect r(left, control.top() - 3, control.right() + 1 - left, control.height() + 6);
+  p.save();
+  p.setFont(font);
+  p.setPen(color::kCaption);
+  p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+  if (state == State::kOver) {
+    // Only within the control, since the windows cut the hover look at the control's rectangle.
+    p.setClipRect(control);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+  }
+  p.restore();
+}
+
 }  // namespace skingen

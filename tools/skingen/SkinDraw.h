@@ -113,4 +113,16 @@ void DrawSpinButton(QPainter& p, const QRectF& r, bool up, State state);
 // A closed outline through the points, rounded with Catmull-Rom curves.
 QPainterPath SmoothOutline(const std::vector<QPointF>& points);
 
+// A section title of a page: the accent bar at `area`'s left and the bold words after it, centred on
+// `middle`, shrunk until they fit the area's width.
+void DrawSectionTitle(QPainter& p, Lang lang, const QRect& area, qreal middle, const QString& text, int pixelSize = 16,
+                      QColor color = color::kFigure);
+// The groove a slider's thumb runs along, tinted from `from` (left) to `to` (right). The thumb stands
+// on the slider's bottom edge, so the groove is centred on the thumb's middle.
+void DrawSliderGroove(QPainter& p, const QRect& slider, QColor from, QColor to);
+// A round option filling `control`: the mark at its left and the words after it, made smaller until
+// they end inside the control. Hovered words turn white; the chosen one shows only in the mark.
+void DrawRadioChoice(QPainter& p, Lang lang, const QRect& control, const QString& text, State state,
+                     qreal diameter = 12);
+
 }  // namespace skingen
