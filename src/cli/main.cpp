@@ -11,6 +11,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
+#include "cli/StatsCommands.h"
 
 namespace orbeko::ctl {
 
@@ -38,6 +39,7 @@ const CtlCommand kCommands[] = {
     {"macro", "macro list", "List the macros of the macro library.", RunMacro},
     {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro},
     {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro},
+    {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats},
     {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
     {"version", "version", "Print the mouse's firmware version.", RunVersion},
     {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck},

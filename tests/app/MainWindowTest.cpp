@@ -180,6 +180,31 @@ TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextAppl
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000));
 }
 
+// The README's pictures of the lighting and statistics pages.
+TEST_F(MainWindowTest, DISABLED_ScreenshotLightingAndStatistics) {
+  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
+  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 2);  // English
+  QCoreApplication::processEvents();
+  ProfileConfig& p = dialog_->profiles().current();
+  p.ledMode = 2;
+  p.ledCustomColor = 0;
+  p.ledSwatchIndex = 9;
+  p.ledColor = 1 | (193 << 8) | (250 << 16);
+  dialog_->ledPage()->RefreshFromProfile();
+  QTest::mouseClick(dialog_->tabButton(1), Qt::LeftButton, {}, dialog_->tabButton(1)->rect().center());
+  PostMessage(dialog_.get(), msg::kShowHint, 0, 29);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/lighting-page.png")));
+
+  for (int i = 0; i < 1234; ++i) PostMessage(dialog_->statsPage(), msg::kStatsMouseEvent, 0x201, 0);
+  for (int i = 0; i < 321; ++i) PostMessage(dialog_->statsPage(), msg::kStatsMouseEvent, 0x20A01, 0);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(dialog_->tabButton(3), Qt::LeftButton, {}, dialog_->tabButton(3)->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/statistics-page.png")));
+}
+
 }  // namespace
 }  // namespace orbeko
 
