@@ -54,7 +54,6 @@ CDlgMainSet::CDlgMainSet(Context context, QWidget* parent) : CPage(parent), cont
   highlightTimer_.setInterval(kHighlightIntervalMs);
   connect(&highlightTimer_, &QTimer::timeout, this,
           [this] { UpdateMouseHighlight(QCursor::pos(), window() && window()->isActiveWindow()); });
-  highlightTimer_.start();
   linesTimer_.setInterval(kLinesCheckIntervalMs);
   connect(&linesTimer_, &QTimer::timeout, this, [this] {
     if (linesChoice_->GetCheck()) NormalizeScrollLines();
@@ -63,6 +62,18 @@ CDlgMainSet::CDlgMainSet(Context context, QWidget* parent) : CPage(parent), cont
 }
 
 CDlgMainSet::~CDlgMainSet() = default;
+
+void CDlgMainSet::showEvent(QShowEvent* event) {
+  // The mouse picture only follows the pointer while the page is shown: no wake-ups behind other pages
+  // or in the tray.
+  highlightTimer_.start();
+  CPage::showEvent(event);
+}
+
+void CDlgMainSet::hideEvent(QHideEvent* event) {
+  highlightTimer_.stop();
+  CPage::hideEvent(event);
+}
 
 void CDlgMainSet::BuildControls() {
   auto checkButton = [this] {

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 
 #include "app/FirstStart.h"
@@ -232,6 +233,28 @@ TEST_F(DriverSessionTest, AMacroRecordedFromTheKeyboardRunsFromAButtonAfterApply
   const QRegularExpression stream(
       QStringLiteral("hid output [0-9a-f]{2} 00 01 [0-9a-f]{2} 04 [0-9a-f]{2} 04 [0-9a-f]{2} 05 [0-9a-f]{2} 05"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Trace().contains(stream); }, 30000)) << trace_.left(4000).toStdString();
+}
+
+TEST_F(DriverSessionTest, ClicksOnAnotherWindowAreCountedAndKeptAtTheEnd) {
+  WriteModel("K46");
+  ScopedEnv x11Hooks("ORBEKO_INPUT_HOOKS", "x11");
+  Start();
+  ASSERT_FALSE(WaitForWindow(driver_.processId(), kMainTitle).isEmpty());
+  QTest::qWait(500);
+  // Three clicks on the desktop, away from the program's window.
+  Xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("1000")});
+  for (int i = 0; i < 3; ++i) {
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(50);
+  }
+  QTest::qWait(500);
+  driver_.terminate();  // SIGTERM: the closing order saves the counters
+  ASSERT_TRUE(driver_.waitForFinished(15000));
+  const std::string bytes = test::ReadFile(DataFolder() + "/Sts.cfg");
+  ASSERT_EQ(bytes.size(), 24u);
+  std::uint32_t leftPresses = 0;
+  std::memcpy(&leftPresses, bytes.data(), sizeof leftPresses);
+  EXPECT_GE(leftPresses, 3u) << Trace().toStdString();
 }
 
 TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
