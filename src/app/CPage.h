@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QWidget>
+#include <vector>
+
+class QPainter;
 
 namespace orbeko {
 
@@ -19,6 +23,11 @@ class CPage : public QWidget {
   }
 
  protected:
+  // Paints the page's face as its whole background (a plain surface while the picture is missing).
+  void PaintFace(QPainter& painter, const QPixmap& face) const;
+  // Shows the hover help of the controls under the pointer in the main window's status line.
+  void PostHints(const std::vector<int>& hints) const;
+
   void keyPressEvent(QKeyEvent* event) override {
     if (IsSwallowedKey(event->key())) return event->accept();
     QWidget::keyPressEvent(event);

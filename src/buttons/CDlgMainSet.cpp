@@ -332,17 +332,13 @@ bool CDlgMainSet::event(QEvent* event) {
 }
 
 void CDlgMainSet::mouseMoveEvent(QMouseEvent* event) {
-  for (int hint : HintsAt(event->position().toPoint())) PostMessage(window(), msg::kShowHint, 0, hint);
+  PostHints(HintsAt(event->position().toPoint()));
   CPage::mouseMoveEvent(event);
 }
 
 void CDlgMainSet::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (face_.isNull()) {
-    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
-  } else {
-    painter.drawPixmap(0, 0, face_.normal);
-  }
+  PaintFace(painter, face_.normal);
 }
 
 }  // namespace orbeko

@@ -273,7 +273,7 @@ std::vector<int> CDlgLEDSet::HintsAt(const QPoint& point) const {
 void CDlgLEDSet::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   UpdateCursor(point);
-  for (int hint : HintsAt(point)) PostMessage(window(), msg::kShowHint, 0, hint);
+  PostHints(HintsAt(point));
   CPage::mouseMoveEvent(event);
 }
 
@@ -284,11 +284,7 @@ void CDlgLEDSet::mousePressEvent(QMouseEvent* event) {
 
 void CDlgLEDSet::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (face_.isNull()) {
-    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
-  } else {
-    painter.drawPixmap(0, 0, face_.normal);
-  }
+  PaintFace(painter, face_.normal);
 }
 
 }  // namespace orbeko

@@ -541,14 +541,7 @@ void CDlgMacro::OnKeyOk() {
   int after = selected;
   if (editMode_ == kInsertKey) after = events_.InsertKey(selected, capturedKey_);
   if (editMode_ == kModifyKey) after = events_.ModifyKey(selected, capturedKey_);
-  const bool edited = editMode_ == kInsertKey || editMode_ == kModifyKey;
-  if (edited) RefillEventList(after);
-  SaveEditedMacro();
-  if (edited) {
-    editMode_ = kIdle;
-    SetKeyCapture(false);
-    HidePanels();
-  }
+  FinishEdit(editMode_ == kInsertKey || editMode_ == kModifyKey, after);
 }
 
 void CDlgMacro::OnPauseOk() {
@@ -558,14 +551,7 @@ void CDlgMacro::OnPauseOk() {
   int after = selected;
   if (parsed && editMode_ == kInsertPause) after = events_.InsertPause(selected, ms);
   if (parsed && editMode_ == kModifyPause) after = events_.ModifyPause(selected, ms);
-  const bool edited = editMode_ == kInsertPause || editMode_ == kModifyPause;
-  if (edited) RefillEventList(after);
-  SaveEditedMacro();
-  if (edited) {
-    editMode_ = kIdle;
-    SetKeyCapture(false);
-    HidePanels();
-  }
+  FinishEdit(editMode_ == kInsertPause || editMode_ == kModifyPause, after);
 }
 
 void CDlgMacro::OnMoveOk() {
@@ -575,14 +561,17 @@ void CDlgMacro::OnMoveOk() {
   int after = selected;
   if (editMode_ == kInsertMove) after = events_.InsertMove(selected, moveX_, moveY_);
   if (editMode_ == kModifyMove) after = events_.ModifyMove(selected, moveX_, moveY_);
-  const bool edited = editMode_ == kInsertMove || editMode_ == kModifyMove;
-  if (edited) RefillEventList(after);
+  FinishEdit(editMode_ == kInsertMove || editMode_ == kModifyMove, after);
+}
+
+void CDlgMacro::FinishEdit(bool edited, int selected) {
+  // An OK button of a row the edit does not use only saves.
+  if (edited) RefillEventList(selected);
   SaveEditedMacro();
-  if (edited) {
-    editMode_ = kIdle;
-    SetKeyCapture(false);
-    HidePanels();
-  }
+  if (!edited) return;
+  editMode_ = kIdle;
+  SetKeyCapture(false);
+  HidePanels();
 }
 
 void CDlgMacro::OnMoveStep(bool yAxis, int delta) {
@@ -818,7 +807,7 @@ std::vector<int> CDlgMacro::HintsAt(const QPoint& point) const {
 }
 
 void CDlgMacro::mouseMoveEvent(QMouseEvent* event) {
-  for (int hint : HintsAt(event->position().toPoint())) PostMessage(window(), msg::kShowHint, 0, hint);
+  PostHints(HintsAt(event->position().toPoint()));
   CPage::mouseMoveEvent(event);
 }
 
@@ -830,11 +819,7 @@ void CDlgMacro::mousePressEvent(QMouseEvent* event) {
 
 void CDlgMacro::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (face_.isNull()) {
-    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
-  } else {
-    painter.drawPixmap(0, 0, face_.normal);
-  }
+  PaintFace(painter, face_.normal);
 }
 
 }  // namespace orbeko

@@ -138,6 +138,7 @@ class CDlgMacro final : public CPage {
   void RefillEventList(int selected);
   void AppendEventLine(const MacroEventList::Line& line);
   void HidePanels();
+  void FinishEdit(bool edited, int selected);
   void ShowRow(int row, bool panel);
   void SetKeyCapture(bool on);
   void SetEditingEnabled(bool on);

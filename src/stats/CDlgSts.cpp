@@ -174,17 +174,13 @@ std::vector<int> CDlgSts::HintsAt(const QPoint& point) const {
 }
 
 void CDlgSts::mouseMoveEvent(QMouseEvent* event) {
-  for (int hint : HintsAt(event->position().toPoint())) PostMessage(window(), msg::kShowHint, 0, hint);
+  PostHints(HintsAt(event->position().toPoint()));
   CPage::mouseMoveEvent(event);
 }
 
 void CDlgSts::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (face_.isNull()) {
-    painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
-  } else {
-    painter.drawPixmap(0, 0, face_.normal);
-  }
+  PaintFace(painter, face_.normal);
   const bool chineseSkin = chineseUi.load() == 1;
   const std::uint32_t values[] = {record_.leftPresses,  record_.middlePresses, record_.rightPresses,  record_.Clicks(),
                                   record_.wheelForward, record_.wheelBackward, record_.WheelNotches()};

@@ -61,31 +61,6 @@ const QRect kWheelPanel(356, 254, 326, 146);
 // The rail the button tabs stand on.
 constexpr int kRailTop = 443;
 
-// The page area's own surface, the same the main window and the mouse picture show around the page.
-void DrawBackdrop(QPainter& p) {
-  const QRect all(QPoint(0, 0), ToQSize(mainset::kSize));
-  FillVertical(p, all, QColor(0x14, 0x16, 0x1a), QColor(0x11, 0x13, 0x16));
-  QRadialGradient glow(QPointF(350, 0), 360);
-  glow.setColorAt(0, QColor(0x40, 0xc4, 0xdd, 12));
-  glow.setColorAt(1, QColor(0x40, 0xc4, 0xdd, 0));
-  p.fillRect(all, glow);
-}
-
-void DrawPanel(QPainter& p, const QRect& r) {
-  p.save();
-  const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-  QLinearGradient g(box.topLeft(), box.bottomLeft());
-  g.setColorAt(0, QColor(0x19, 0x1c, 0x22));
-  g.setColorAt(1, QColor(0x15, 0x18, 0x1c));
-  p.setPen(QPen(QColor(0x25, 0x2a, 0x31), 1));
-  p.setBrush(g);
-  p.drawRoundedRect(box, 4, 4);
-  // A faint highlight along the top edge, as the raised faces have.
-  p.setPen(QPen(QColor(255, 255, 255, 14), 1));
-  p.drawLine(QPointF(box.left() + 4, box.top() + 1), QPointF(box.right() - 4, box.top() + 1));
-  p.restore();
-}
-
 // A section title: an accent bar and the bold caption, left in the caption's hover area.
 void DrawCaption(QPainter& p, Lang lang, const Rect& area, const char* text) {
   const QRect r = ToQRect(area);
@@ -279,8 +254,9 @@ QImage Face(Lang lang, State state) {
   QImage image = NewImage(ToQSize(mainset::kSize));
   QPainter p(&image);
   Prepare(p);
-  DrawBackdrop(p);
-  for (const QRect& panel : {kDpiPanel, kPointerPanel, kSensorPanel, kRatePanel, kWheelPanel}) DrawPanel(p, panel);
+  DrawPageBackdrop(p, QRect(QPoint(0, 0), ToQSize(mainset::kSize)), QPointF(350, 0), 360);
+  for (const QRect& panel : {kDpiPanel, kPointerPanel, kSensorPanel, kRatePanel, kWheelPanel})
+    DrawSectionPanel(p, panel);
   for (std::size_t i = 0; i < mainset::kCaptions.size(); ++i)
     DrawCaption(p, lang, mainset::kCaptions[i], w.captions[i]);
   DrawDpiRow(p, state);
