@@ -45,6 +45,7 @@
 #include "platform/UdevDeviceMonitor.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
+#include "support/SupportSettings.h"
 
 namespace orbeko {
 
@@ -236,7 +237,9 @@ void CK410SDriverDlg::BuildPages() {
       CDlgMacro::Context{*macros_, *profiles_, app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
       this);
   sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
-  support_ = new CDlgSupport(this);
+  support_ = new CDlgSupport(
+      CDlgSupport::Context{*profiles_, app_.notifier(), shell_, SupportSettings::Load(app_.paths).webSite, nullptr},
+      this);
   for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
     page->setGeometry(pageArea);
     page->hide();
@@ -408,6 +411,7 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   if (mainSet_) mainSet_->ApplyLanguage();
   if (macro_) macro_->ApplyLanguage();
   if (led_) led_->ApplyLanguage();
+  if (support_) support_->ApplyLanguage();
   update();
 }
 

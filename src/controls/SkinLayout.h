@@ -604,4 +604,22 @@ inline constexpr Rect kTravelNumber{187, 384, 262, 404};
 inline constexpr unsigned kNumberColor = 0xDCDCDC;
 }  // namespace stspage
 
+// The support page: 925 x 456, one face for every language (English words); the versions are drawn by
+// the page.
+namespace supportpage {
+inline constexpr Size kSize{925, 456};
+inline constexpr Triple kPictures{"support_normal.bmp", "support_over.bmp", "support_down.bmp"};
+inline constexpr Rect kCheckUpdate{405, 264, 520, 293};
+inline constexpr Rect kWebSite{711, 264, 826, 293};
+inline constexpr Rect kImport{134, 389, 224, 420};
+inline constexpr Rect kExport{234, 389, 324, 420};
+inline constexpr Rect kRestore{785, 388, 873, 417};
+inline constexpr Rect kDriverCaption{77, 110, 274, 141};
+inline constexpr Rect kFirmwareCaption{380, 113, 559, 140};
+// Layout rectangles of the two version texts (left, top, right, bottom).
+inline constexpr Rect kDriverVersion{127, 169, 127 + 247, 169 + 192};
+inline constexpr Rect kFirmwareVersion{440, 169, 440 + 515, 169 + 192};
+inline constexpr unsigned kVersionColor = 0xEED2C1;  // 0x00BBGGRR
+}  // namespace supportpage
+
 }  // namespace orbeko::skin

@@ -200,7 +200,9 @@ TEST_F(MacroPageTest, ExportThenImportBringsTheMacroBackInItsGroup) {
   page()->OnMoveOk();
   const std::string path = dataHome_ / "Travel.cfg";
   page()->SetFileChooser([&](bool save, const QString& suggested) {
-    if (save) EXPECT_EQ(suggested, QStringLiteral("Travel"));
+    if (save) {
+      EXPECT_EQ(suggested, QStringLiteral("Travel"));
+    }
     return QString::fromStdString(path);
   });
   page()->ExportMacro();

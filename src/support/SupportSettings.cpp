@@ -1,0 +1,26 @@
+#include "support/SupportSettings.h"
+
+#include "platform/AppPaths.h"
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+
+namespace orbeko {
+
+namespace {
+
+constexpr std::size_t kValueUnits = 1024;
+
+}  // namespace
+
+SupportSettings SupportSettings::Load(const AppPaths& paths) {
+  const IniFile installed(JoinPath(paths.programFolder, kFileName));
+  const IniFile own(JoinPath(paths.dataFolder, kFileName));
+  SupportSettings settings;
+  settings.webSite = installed.ReadString("support", "website", "", kValueUnits);
+  settings.webSite = own.ReadString("support", "website", settings.webSite, kValueUnits);
+  settings.firmwareHost = installed.ReadString("firmware", "host", "", kValueUnits);
+  settings.firmwareHost = own.ReadString("firmware", "host", settings.firmwareHost, kValueUnits);
+  return settings;
+}
+
+}  // namespace orbeko

@@ -1,0 +1,106 @@
+// The support page on the offscreen platform: versions, web site, profile import and export, defaults.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/WindowMessages.h"
+#include "config/ProfileState.h"
+#include "config/UiText.h"
+#include "platform/PostMessage.h"
+#include "platform/Shell.h"
+#include "support/CDlgSupport.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+// The page's window, which hears the restore-defaults message.
+class Owner final : public QWidget {
+ public:
+  std::vector<std::uint32_t> messages;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (const PostedMessage* m = AsPostedMessage(event)) {
+      messages.push_back(m->message());
+      return true;
+    }
+    return QWidget::event(event);
+  }
+};
+
+class SupportPageTest : public ::testing::Test {
+ protected:
+  SupportPageTest()
+      : profiles_(dir_.path(), notifier_),
+        shell_([this](const std::vector<std::string>& argv, const std::string&, std::string*) {
+          started_.push_back(argv);
+          return 1;
+        }) {
+    chineseUi = 0;
+    FillDefaultProfile(profiles_.current());
+    page_ =
+        new CDlgSupport(CDlgSupport::Context{profiles_, notifier_, shell_, "https://example.test/", nullptr}, &owner_);
+  }
+
+  test::TempDir dir_;
+  test::RecordingNotifier notifier_;
+  ProfileState profiles_;
+  std::vector<std::vector<std::string>> started_;
+  Shell shell_;
+  Owner owner_;
+  CDlgSupport* page_ = nullptr;
+};
+
+TEST_F(SupportPageTest, FirmwareVersionsAsThePageShowsThem) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"", "Unknown"}, {"5", "V 0.0.5"}, {"12", "V 0.1.2"}, {"123", "V 1.2.3"}, {"1024", "V 10.2.4"}};
+  for (const Case& c : cases) {
+    page_->SetFirmwareVersionText(QString::fromLatin1(c.text));
+    EXPECT_EQ(page_->FirmwareVersionShown(), QString::fromLatin1(c.shown)) << c.text;
+  }
+}
+
+TEST_F(SupportPageTest, ExportThenImportThroughThePageAndCancelDoesNothing) {
+  const std::string path = dir_ / "mine.cfg";
+  page_->SetFileChooser([&](bool) { return QString::fromStdString(path); });
+  profiles_.current().pointerSpeed = 17;
+  page_->OnExport();
+  EXPECT_EQ(notifier_.texts().back(), path + " export success!");
+  EXPECT_EQ(test::ReadFile(path).size(), 33328u);
+  profiles_.current().pointerSpeed = 3;
+  page_->OnImport();
+  EXPECT_EQ(notifier_.texts().back(), path + " import success!");
+  EXPECT_EQ(profiles_.current().pointerSpeed, 17);
+
+  const std::size_t told = notifier_.messages.size();
+  page_->SetFileChooser([](bool) { return QString(); });
+  page_->OnImport();
+  page_->OnExport();
+  EXPECT_EQ(notifier_.messages.size(), told);
+}
+
+TEST_F(SupportPageTest, RestoreDefaultsAsksAndTellsTheMainWindowOnlyOnOk) {
+  notifier_.answer = 2;
+  page_->OnRestoreDefaults();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notifier_.texts().back(), "Do you want to restore the default setting?");
+  EXPECT_TRUE(owner_.messages.empty());
+  notifier_.answer = 1;
+  page_->OnRestoreDefaults();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(owner_.messages, (std::vector<std::uint32_t>{msg::kRestoreDefaults}));
+}
+
+TEST_F(SupportPageTest, TheWebSiteGoesToTheDesktopsOpener) {
+  page_->OnWebSite();
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", "https://example.test/"}));
+  EXPECT_EQ(page_->HintsAt(ToQRect(skin::supportpage::kWebSite).center()), std::vector<int>{60});
+  EXPECT_EQ(page_->HintsAt(ToQRect(skin::supportpage::kFirmwareCaption).center()), std::vector<int>{93});
+}
+
+}  // namespace
+}  // namespace orbeko
