@@ -203,6 +203,11 @@ TEST_F(MainWindowTest, DISABLED_ScreenshotLightingAndStatistics) {
   QTest::mouseClick(dialog_->tabButton(3), Qt::LeftButton, {}, dialog_->tabButton(3)->rect().center());
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/statistics-page.png")));
+
+  dialog_->supportPage()->SetFirmwareVersionText(QStringLiteral("15"));
+  QTest::mouseClick(dialog_->tabButton(4), Qt::LeftButton, {}, dialog_->tabButton(4)->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/support-page.png")));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
         std::pair{skin::ledpage::kChinese, ToQSize(skin::ledpage::kSize)},
         std::pair{skin::ledpage::kEnglishK42, ToQSize(skin::ledpage::kSize)},
         std::pair{skin::ledpage::kChineseK42, ToQSize(skin::ledpage::kSize)},
-        std::pair{skin::stspage::kPictures, ToQSize(skin::stspage::kSize)}}) {
+        std::pair{skin::stspage::kPictures, ToQSize(skin::stspage::kSize)},
+        std::pair{skin::supportpage::kPictures, ToQSize(skin::supportpage::kSize)}}) {
     for (const char* path : {set.normal, set.over, set.down}) {
       EXPECT_TRUE(QFileInfo::exists(SkinPath(path))) << path;
       EXPECT_EQ(SizeOfFile(QString::fromLatin1(path)), size) << path;
@@ -365,6 +366,31 @@ TEST(SkinFiles, StatisticsFacesChangeOnlyAtTheirControls) {
     }
   }
   EXPECT_EQ(bright, 0) << "the number column is not dark";
+}
+
+TEST(SkinFiles, SupportPageFacesChangeOnlyAtTheirControls) {
+  namespace supportpage = skin::supportpage;
+  std::vector<Control> controls;
+  for (const auto& r : {supportpage::kCheckUpdate, supportpage::kWebSite, supportpage::kImport, supportpage::kExport,
+                        supportpage::kRestore}) {
+    controls.push_back({ToQRect(r)});
+  }
+  const auto faces = LoadFaces(supportpage::kPictures);
+  ExpectStatesOnlyAtControls(faces[0], faces[1], faces[2], controls, QStringLiteral("support page"));
+
+  // The page writes the versions in light blue from the top of their rectangles: the face stays dark
+  // there (a panel's hairline edge may cross), so the figures read.
+  for (const auto& area : {supportpage::kDriverVersion, supportpage::kFirmwareVersion}) {
+    const QRect lines = ToQRect(area).adjusted(0, -4, 0, 0).intersected(faces[0].rect());
+    int bright = 0;
+    for (int y = lines.top(); y < lines.top() + 30; ++y) {
+      for (int x = lines.left(); x <= lines.right(); ++x) {
+        const QColor c = QColor::fromRgb(faces[0].pixel(x, y));
+        bright += std::max({c.red(), c.green(), c.blue()}) > 0x40 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(bright, 0) << "the version line at " << area.left << "," << area.top << " is not dark";
+  }
 }
 
 // Each level picture covers the face's middle: its edge continues the face around it, and no two levels
