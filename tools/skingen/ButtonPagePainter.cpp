@@ -183,25 +183,6 @@ void DrawRateSection(QPainter& p, Lang lang, State state) {
                  Font(Lang::kEnglish, 13), color::kMuted, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-// A spin arrow: a small raised face with a filled triangle.
-void DrawSpinArrow(QPainter& p, const Rect& where, bool up, State state) {
-  const QRectF r = ToQRect(where);
-  DrawDarkButton(p, r, state, 2);
-  const QPointF m = r.center() + QPointF(0, up ? -0.5 : 0.5);
-  const qreal s = qMin(r.width(), r.height()) * 0.26;
-  QPolygonF tri;
-  if (up) {
-    tri << m + QPointF(-s * 1.2, s * 0.7) << m + QPointF(s * 1.2, s * 0.7) << m + QPointF(0, -s * 0.8);
-  } else {
-    tri << m + QPointF(-s * 1.2, -s * 0.7) << m + QPointF(s * 1.2, -s * 0.7) << m + QPointF(0, s * 0.8);
-  }
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(DarkCaption(state));
-  p.drawPolygon(tri);
-  p.restore();
-}
-
 void DrawWheelSection(QPainter& p, Lang lang, const Words& w, State state) {
   const bool chinese = lang == Lang::kChinese;
   // The lines box first: on the English face the screen option's rectangle reaches into its last rows,
@@ -209,8 +190,8 @@ void DrawWheelSection(QPainter& p, Lang lang, const Words& w, State state) {
   DrawWell(p, ToQRect(mainset::kLinesBox.For(chinese)), 2);
   DrawRadioOption(p, lang, mainset::kLinesChoice.For(chinese), w.lines, state);
   DrawRadioOption(p, lang, mainset::kScreenChoice.For(chinese), w.screen, state);
-  DrawSpinArrow(p, mainset::kLinesUp.For(chinese), true, state);
-  DrawSpinArrow(p, mainset::kLinesDown.For(chinese), false, state);
+  DrawSpinButton(p, ToQRect(mainset::kLinesUp.For(chinese)), true, state);
+  DrawSpinButton(p, ToQRect(mainset::kLinesDown.For(chinese)), false, state);
 }
 
 QPainterPath PathOf(const Quad& q) {

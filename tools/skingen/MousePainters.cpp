@@ -26,22 +26,6 @@ const QColor kPalmBottom{0x14, 0x17, 0x1c};
 const QColor kSeam{0x07, 0x08, 0x0a};
 const QColor kSeamLight{255, 255, 255, 22};
 
-// A closed outline through the points, rounded with Catmull-Rom curves.
-QPainterPath SmoothClosed(const std::vector<QPointF>& pts) {
-  QPainterPath path;
-  const int n = static_cast<int>(pts.size());
-  path.moveTo(pts[0]);
-  for (int i = 0; i < n; ++i) {
-    const QPointF& p0 = pts[(i - 1 + n) % n];
-    const QPointF& p1 = pts[i];
-    const QPointF& p2 = pts[(i + 1) % n];
-    const QPointF& p3 = pts[(i + 2) % n];
-    path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
-  }
-  path.closeSubpath();
-  return path;
-}
-
 // Points given for the right half, mirrored about x = axis for the left half (front to back, then back
 // to front), for the symmetric shells.
 std::vector<QPointF> Mirrored(const std::vector<QPointF>& right, qreal axis) {
@@ -118,18 +102,18 @@ void DrawLightStrip(QPainter& p, const QPainterPath& path, qreal width = 2.2) {
 // K41: the classic symmetric shell, a ring logo on the palm and a light along the seam.
 Design K41() {
   Design d{"K41", {}, 250, 264, {}};
-  d.body = SmoothClosed(Mirrored({{113, 58},
-                                  {150, 62},
-                                  {178, 82},
-                                  {193, 120},
-                                  {197, 175},
-                                  {193, 235},
-                                  {195, 300},
-                                  {190, 365},
-                                  {172, 410},
-                                  {140, 430},
-                                  {113, 434}},
-                                 113));
+  d.body = SmoothOutline(Mirrored({{113, 58},
+                                   {150, 62},
+                                   {178, 82},
+                                   {193, 120},
+                                   {197, 175},
+                                   {193, 235},
+                                   {195, 300},
+                                   {190, 365},
+                                   {172, 410},
+                                   {140, 430},
+                                   {113, 434}},
+                                  113));
   d.detail = [](QPainter& p, const Design& design) {
     DrawLogoRing(p, QPointF(113, 352), 11);
     // A light just behind the seam, clear of the side buttons.
@@ -144,18 +128,18 @@ Design K41() {
 // K42: the small ambidextrous shell with a pinched waist and grip grooves on both flanks.
 Design K42() {
   Design d{"K42", {}, 258, 270, {}};
-  d.body = SmoothClosed(Mirrored({{110, 66},
-                                  {146, 70},
-                                  {172, 90},
-                                  {184, 128},
-                                  {186, 175},
-                                  {186, 228},
-                                  {180, 278},
-                                  {184, 332},
-                                  {178, 378},
-                                  {158, 402},
-                                  {110, 412}},
-                                 110));
+  d.body = SmoothOutline(Mirrored({{110, 66},
+                                   {146, 70},
+                                   {172, 90},
+                                   {184, 128},
+                                   {186, 175},
+                                   {186, 228},
+                                   {180, 278},
+                                   {184, 332},
+                                   {178, 378},
+                                   {158, 402},
+                                   {110, 412}},
+                                  110));
   d.detail = [](QPainter& p, const Design& design) {
     const QPainterPath& body = design.body;
     p.save();
@@ -182,9 +166,9 @@ Design K42() {
 // K45: the wide right-hand shell with split front tips, a thumb groove and light strips on the buttons.
 Design K45() {
   Design d{"K45", {}, 258, 272, {}};
-  d.body = SmoothClosed({{110, 78},  {128, 64},  {154, 54},  {180, 64},  {196, 98}, {204, 158}, {202, 228}, {200, 298},
-                         {196, 360}, {180, 404}, {150, 428}, {110, 436}, {72, 428}, {44, 404},  {30, 366},  {36, 318},
-                         {40, 282},  {38, 246},  {32, 206},  {24, 160},  {26, 102}, {42, 66},   {68, 55},   {92, 64}});
+  d.body = SmoothOutline({{110, 78},  {128, 64},  {154, 54},  {180, 64},  {196, 98}, {204, 158}, {202, 228}, {200, 298},
+                          {196, 360}, {180, 404}, {150, 428}, {110, 436}, {72, 428}, {44, 404},  {30, 366},  {36, 318},
+                          {40, 282},  {38, 246},  {32, 206},  {24, 160},  {26, 102}, {42, 66},   {68, 55},   {92, 64}});
   d.detail = [](QPainter& p, const Design&) {
     for (const qreal side : {-1.0, 1.0}) {
       QPainterPath strip;
@@ -241,17 +225,17 @@ Design K46() {
 // K48: the egg-shaped light shell with a honeycomb of holes on the palm, lit from inside.
 Design K48() {
   Design d{"K48", {}, 246, 258, {}};
-  d.body = SmoothClosed(Mirrored({{110, 56},
-                                  {148, 62},
-                                  {174, 86},
-                                  {186, 136},
-                                  {188, 200},
-                                  {186, 260},
-                                  {188, 320},
-                                  {180, 378},
-                                  {158, 416},
-                                  {110, 432}},
-                                 110));
+  d.body = SmoothOutline(Mirrored({{110, 56},
+                                   {148, 62},
+                                   {174, 86},
+                                   {186, 136},
+                                   {188, 200},
+                                   {186, 260},
+                                   {188, 320},
+                                   {180, 378},
+                                   {158, 416},
+                                   {110, 432}},
+                                  110));
   d.detail = [](QPainter& p, const Design& design) {
     const QPainterPath& body = design.body;
     QPainterPathStroker inset;
@@ -290,9 +274,9 @@ Design K48() {
 // K49: the long shell of K48's buttons with a narrow tail, rubber grips on the flanks and a light bar.
 Design K49() {
   Design d{"K49", {}, 246, 256, {}};
-  d.body = SmoothClosed({{110, 50},  {146, 56},  {172, 80},  {188, 130}, {192, 190}, {196, 250}, {200, 300},
-                         {194, 350}, {172, 396}, {140, 428}, {110, 442}, {80, 428},  {52, 396},  {34, 350},
-                         {34, 300},  {38, 256},  {36, 200},  {34, 130},  {48, 80},   {74, 56}});
+  d.body = SmoothOutline({{110, 50},  {146, 56},  {172, 80},  {188, 130}, {192, 190}, {196, 250}, {200, 300},
+                          {194, 350}, {172, 396}, {140, 428}, {110, 442}, {80, 428},  {52, 396},  {34, 350},
+                          {34, 300},  {38, 256},  {36, 200},  {34, 130},  {48, 80},   {74, 56}});
   d.detail = [](QPainter& p, const Design& design) {
     const QPainterPath& body = design.body;
     p.save();
@@ -325,9 +309,10 @@ Design K49() {
 // K410: the tilted right-hand ergonomic shell with a thumb ledge and a light along its right flank.
 Design K410() {
   Design d{"K410", {}, 268, 284, {}};
-  d.body = SmoothClosed({{120, 64},  {152, 62},  {182, 78},  {202, 114}, {212, 166}, {214, 226}, {210, 292}, {204, 352},
-                         {188, 400}, {160, 430}, {126, 440}, {92, 432},  {62, 410},  {40, 378},  {32, 344},  {40, 318},
-                         {58, 298},  {66, 272},  {60, 232},  {56, 196},  {62, 146},  {76, 104},  {94, 76}});
+  d.body =
+      SmoothOutline({{120, 64},  {152, 62},  {182, 78},  {202, 114}, {212, 166}, {214, 226}, {210, 292}, {204, 352},
+                     {188, 400}, {160, 430}, {126, 440}, {92, 432},  {62, 410},  {40, 378},  {32, 344},  {40, 318},
+                     {58, 298},  {66, 272},  {60, 232},  {56, 196},  {62, 146},  {76, 104},  {94, 76}});
   d.detail = [](QPainter& p, const Design& design) {
     const QPainterPath& body = design.body;
     // The thumb ledge: a shelf line and a ribbed rest.
