@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/CDlgModel.h"
 #include "app/CK410SDriverApp.h"
@@ -45,6 +46,8 @@
 #include "platform/UdevDeviceMonitor.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
+#include "support/FirmwareHandOff.h"
+#include "support/FirmwareUpdater.h"
 #include "support/SupportSettings.h"
 
 namespace orbeko {
@@ -102,6 +105,13 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   firstStart_ = IsFirstStart(app_.paths);
+  firmwareHandOff = [this] {
+    // Tests point this at a fixture of the sysfs tree.
+    const char* root = std::getenv("ORBEKO_SYSFS_ROOT");
+    return HandOffFirmwareModeMouse(root && *root ? root : "/sys",
+                                    FirmwareFiles::For(app_.paths.programFolder, app_.deviceModel).startupFlasher,
+                                    shell_, app_.notifier(), DefaultSleeper());
+  };
   link_ = CreateHidBackend(HidBackendOptions::FromEnvironment(app_.options().emulate, app_.options().traceHid));
   device_ = std::make_unique<CUSBDriver>(*link_.backend);
   profiles_ = std::make_unique<ProfileState>(app_.paths.dataFolder, app_.notifier());
@@ -237,9 +247,17 @@ void CK410SDriverDlg::BuildPages() {
       CDlgMacro::Context{*macros_, *profiles_, app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
       this);
   sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
-  support_ = new CDlgSupport(
-      CDlgSupport::Context{*profiles_, app_.notifier(), shell_, SupportSettings::Load(app_.paths).webSite, nullptr},
-      this);
+  const SupportSettings settings = SupportSettings::Load(app_.paths);
+  support_ = new CDlgSupport(CDlgSupport::Context{*profiles_, app_.notifier(), shell_, settings.webSite,
+                                                  [this] { updater_->CheckFirmwareUpdate(); }},
+                             this);
+  const std::string& program = app_.paths.programFolder;
+  updater_ = std::make_unique<FirmwareUpdater>(FirmwareUpdater::Context{
+      app_.notifier(), shell_, *app_.updateEvent,
+      FirmwareFiles::For(program, app_.deviceModel, FirmwareDownloadFolder(program, app_.paths.dataFolder)),
+      FirmwareManifestUrl(settings.firmwareHost, app_.deviceModel), settings.firmwareCaFile,
+      [this] { return support_ ? support_->firmwareVersionText().toStdString() : std::string(); },
+      [this] { PostClose(); }, this});
   for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
     page->setGeometry(pageArea);
     page->hide();
@@ -324,6 +342,7 @@ bool CK410SDriverDlg::StartDevice() {
     return false;
   }
   StartWorker();
+  updater_->StartWorker();
   // The window comes first: the version read waits on the mouse, and only the support page shows it.
   show();
   raise();
@@ -699,7 +718,7 @@ void CK410SDriverDlg::CloseWindow() {
   app_.hooks().ForgetWindow(&sink_);
   device_->Shutdown();
   if (worker_) worker_->Stop();
-  if (app_.updateEvent) app_.updateEvent->Set();
+  if (updater_) updater_->StopWorker();
   if (arrivalOpener_.joinable()) arrivalOpener_.join();
   DefaultSleeper().Sleep(kCloseWaitMs);
   finished_ = true;

@@ -33,6 +33,7 @@ class CDlgModel;
 class CDlgProgress;
 class CDlgSts;
 class CDlgSupport;
+class FirmwareUpdater;
 class CGDIBitmapBtn;
 class CIrrButton;
 class CMenuExA;
@@ -184,6 +185,7 @@ class CK410SDriverDlg final : public QDialog {
   std::unique_ptr<DeviceMonitor> monitor_;
   std::unique_ptr<EmulatedPresenceControl> presence_;
   std::unique_ptr<SignalPipe> termination_;
+  std::unique_ptr<FirmwareUpdater> updater_;
   std::thread arrivalOpener_;
   bool opened_ = false;
   bool firstStart_ = false;           // no data folder when the window was made

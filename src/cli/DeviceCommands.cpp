@@ -5,6 +5,9 @@
 #include "cli/CtlLink.h"
 #include "device/CUSBDriver.h"
 #include "device/DeviceText.h"
+#include "platform/Download.h"
+#include "support/FirmwareManifest.h"
+#include "support/SupportSettings.h"
 
 namespace orbeko::ctl {
 
@@ -97,6 +100,58 @@ int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   const int ok = link.driver.GetFirmwareVersion(&version);
   std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
   return ok ? kExitOk : kExitFailure;
+}
+
+int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
+  const bool offline = args.size() == 2 && args[1] == "--offline";
+  if (args.empty() || args[0] != "check" || (args.size() == 2 && !offline) || args.size() > 2) {
+    return UsageError("firmware takes check [--offline]");
+  }
+  CtlLink link(context);
+  if (!link.driver.OpenDevice()) return NotOpened(context, link.driver, true);
+  int version = 0;
+  const int ok = link.driver.GetFirmwareVersion(&version);
+  const std::string text = FirmwareVersionText(ok, version);
+  const long mouse = LeadingDecimal(text);
+  std::printf("mouse firmware:     %s (%ld)\n", FormatFirmwareVersion(text).c_str(), mouse);
+
+  const std::string& program = context.paths.programFolder;
+  const FirmwareFiles files =
+      FirmwareFiles::For(program, context.deviceModel, FirmwareDownloadFolder(program, context.paths.dataFolder));
+  const FirmwareManifest installed = ReadFirmwareManifest(files.installedManifest);
+  std::printf("installed manifest: %ld (%s)\n", installed.current, files.installedManifest.c_str());
+  if (mouse < installed.current) {
+    std::printf("decision:           update with the installed firmware\n");
+    return kExitOk;
+  }
+  if (offline) {
+    std::printf("decision:           latest (installed manifest only)\n");
+    return kExitOk;
+  }
+  const SupportSettings settings = SupportSettings::Load(context.paths);
+  const std::string url = FirmwareManifestUrl(settings.firmwareHost, context.deviceModel);
+  if (url.empty()) {
+    std::fprintf(stderr, "orbeko-ctl: no firmware host in %s\n", SupportSettings::kFileName);
+    return kExitFailure;
+  }
+  DownloadOptions options;
+  options.maxBytes = kManifestMaxBytes;
+  options.timeoutMs = kManifestTransferMs;
+  options.caFile = settings.firmwareCaFile;
+  const DownloadResult fetched = DownloadHttpsToFile(url, files.downloadedManifest, options);
+  if (!fetched.ok) {
+    std::fprintf(stderr, "orbeko-ctl: %s: %s\n", url.c_str(), fetched.error.c_str());
+    return kExitFailure;
+  }
+  const FirmwareManifest online = ReadFirmwareManifest(files.downloadedManifest);
+  std::printf("online manifest:    %ld (%s)\n", online.current, url.c_str());
+  if (mouse < online.current) {
+    std::printf("image:              %s\n", online.newFile.c_str());
+    std::printf("decision:           update with the online firmware\n");
+  } else {
+    std::printf("decision:           latest\n");
+  }
+  return kExitOk;
 }
 
 }  // namespace orbeko::ctl

@@ -42,6 +42,7 @@ const CtlCommand kCommands[] = {
     {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats},
     {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
     {"version", "version", "Print the mouse's firmware version.", RunVersion},
+    {"firmware", "firmware check [--offline]", "Check for a newer firmware (installed, then online).", RunFirmware},
     {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck},
 };
 

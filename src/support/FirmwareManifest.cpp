@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 
+#include <unistd.h>
+
 #include "config/UiText.h"
 #include "config/XmlDocument.h"
 #include "platform/FileUtil.h"
@@ -35,6 +37,11 @@ long LeadingDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string FirmwareManifestUrl(const std::string& host, const std::string& deviceModel) {
+  if (host.empty()) return {};
+  return "https://" + host + "/software/" + deviceModel + "/update.xml.";
+}
+
 FirmwareManifest ReadFirmwareManifest(const std::string& path) {
   FirmwareManifest manifest;
   XmlDocument document;
@@ -45,16 +52,24 @@ FirmwareManifest ReadFirmwareManifest(const std::string& path) {
   return manifest;
 }
 
-FirmwareFiles FirmwareFiles::For(const std::string& programFolder, const std::string& deviceModel) {
+FirmwareFiles FirmwareFiles::For(const std::string& programFolder, const std::string& deviceModel,
+                                 const std::string& downloadFolder) {
   const std::string common = JoinPath(programFolder, "FWUpdate");
+  const std::string fetched = JoinPath(downloadFolder.empty() ? programFolder : downloadFolder, "FWUpdate");
   const std::string own = deviceModel == "K42" ? JoinPath(programFolder, "FWUpdate_k42") : common;
   FirmwareFiles files;
   files.installedManifest = JoinPath(own, "new_version/update.xml");
-  files.downloadedManifest = JoinPath(common, "new_version/update.xml");
-  files.image = JoinPath(common, "new_version/OrbekoGameDevice.bin");
+  files.downloadedManifest = JoinPath(fetched, "new_version/update.xml");
+  files.image = JoinPath(fetched, "new_version/OrbekoGameDevice.bin");
   files.flasher = JoinPath(own, kFlasherName);
   files.startupFlasher = JoinPath(common, kFlasherName);
   return files;
+}
+
+std::string FirmwareDownloadFolder(const std::string& programFolder, const std::string& dataFolder) {
+  const std::string fwupdate = JoinPath(programFolder, "FWUpdate");
+  const std::string probe = DirectoryExists(fwupdate) ? fwupdate : programFolder;
+  return ::access(probe.c_str(), W_OK) == 0 ? programFolder : dataFolder;
 }
 
 }  // namespace orbeko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,16 @@ struct FirmwareManifest {
   std::string newFile;
   std::string sha256;  // lower-case hex, "" when the manifest has none
 };
+
+// Limits of the firmware downloads: a manifest is a few lines, an image a few hundred kilobytes.
+inline constexpr std::size_t kManifestMaxBytes = 64 * 1024;
+inline constexpr std::size_t kImageMaxBytes = 16 * 1024 * 1024;
+inline constexpr long kManifestTransferMs = 30000;
+inline constexpr long kImageTransferMs = 5 * 60 * 1000;
+
+// The address of a model's online manifest on `host` ("" when no host is configured). The path keeps
+// its trailing full stop, which the maker's server expects.
+std::string FirmwareManifestUrl(const std::string& host, const std::string& deviceModel);
 
 // Reads a manifest file; a missing or unreadable file, or a missing key, gives 0 / "". It parses with an
 // XML reader of its own, so the online check never shares the language loader's document.
@@ -30,7 +41,14 @@ struct FirmwareFiles {
   std::string flasher;         // the button path
   std::string startupFlasher;  // the firmware-mode hand-off at start-up
 
-  static FirmwareFiles For(const std::string& programFolder, const std::string& deviceModel);
+  // `downloadFolder` holds FWUpdate/new_version for what is fetched ("": the program folder).
+  static FirmwareFiles For(const std::string& programFolder, const std::string& deviceModel,
+                           const std::string& downloadFolder = {});
 };
+
+// Where fetched firmware files go: the program folder when its FWUpdate folder can be written (a
+// build tree, a per-user installation), else the user's data folder, since an installed program
+// folder belongs to root.
+std::string FirmwareDownloadFolder(const std::string& programFolder, const std::string& dataFolder);
 
 }  // namespace orbeko

@@ -1,5 +1,7 @@
 #include "support/SupportSettings.h"
 
+#include <cstdlib>
+
 #include "platform/AppPaths.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -20,6 +22,7 @@ SupportSettings SupportSettings::Load(const AppPaths& paths) {
   settings.webSite = own.ReadString("support", "website", settings.webSite, kValueUnits);
   settings.firmwareHost = installed.ReadString("firmware", "host", "", kValueUnits);
   settings.firmwareHost = own.ReadString("firmware", "host", settings.firmwareHost, kValueUnits);
+  if (const char* ca = std::getenv("ORBEKO_FIRMWARE_CA_FILE")) settings.firmwareCaFile = ca;
   return settings;
 }
 

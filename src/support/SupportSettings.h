@@ -13,6 +13,9 @@ struct SupportSettings {
 
   std::string webSite;
   std::string firmwareHost;
+  // A CA bundle the firmware downloads trust instead of the system's: only from the environment
+  // (ORBEKO_FIRMWARE_CA_FILE), for tests against a local server, never from a settings file.
+  std::string firmwareCaFile;
 
   static SupportSettings Load(const AppPaths& paths);
 };

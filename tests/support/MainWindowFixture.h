@@ -28,6 +28,8 @@ class MainWindowFixture : public ::testing::Test {
     ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
     app_->paths.programFolder = ORBEKO_BIN_DIR;
     dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+    // No firmware-mode mouse to look for (the look waits 500 ms); the hand-off has tests of its own.
+    dialog_->firmwareHandOff = nullptr;
     ASSERT_TRUE(dialog_->Initialize());
     QCoreApplication::processEvents();
   }

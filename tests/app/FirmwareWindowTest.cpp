@@ -1,0 +1,82 @@
+// The main window's two ways to the flashing tool, with a real tool started through the shell: a stub
+// script in a program folder of its own that writes down its arguments.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <filesystem>
+
+#include "app/CK410SDriverApp.h"
+#include "app/CK410SDriverDlg.h"
+#include "support/CDlgSupport.h"
+#include "support/TestSupport.h"
+
+namespace orbeko {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirmwareWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The build's pictures and texts, and a firmware folder that belongs to this test.
+    for (const char* shared : {"skins", "Language"})
+      fs::create_directory_symlink(fs::path(ORBEKO_BIN_DIR) / shared, program_ / shared);
+    fs::create_directories(program_ / "FWUpdate/new_version");
+    const std::string tool = program_ / "FWUpdate/ZarivaZO";
+    test::WriteFile(tool, "#!/bin/sh\necho \"$@\" > '" + (program_ / "started") + "'\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    const std::string data = home_ / "ORBEKO/7316";
+    fs::create_directories(data);
+    test::WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");
+    auto notifier = std::make_unique<test::RecordingNotifier>();
+    notifier_ = notifier.get();
+    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{true, false, false}, std::move(notifier));
+    ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
+    app_->paths.programFolder = program_.path();
+    dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  }
+  // What the tool was started with, once it ran ("" when it never did).
+  std::string Started() {
+    QElapsedTimer timer;
+    timer.start();
+    while (!fs::exists(program_ / "started") && timer.elapsed() < 5000) QTest::qWait(20);
+    return fs::exists(program_ / "started") ? test::ReadFile(program_ / "started") : std::string();
+  }
+
+  test::TempDir program_, home_, sysfs_;
+  test::ScopedEnv xdg_{"XDG_DATA_HOME", home_.path()};
+  test::ScopedEnv hooks_{"ORBEKO_INPUT_HOOKS", "none"};
+  test::ScopedEnv sysfsRoot_{"ORBEKO_SYSFS_ROOT", sysfs_.path()};
+  test::RecordingNotifier* notifier_ = nullptr;
+  std::unique_ptr<CK410SDriverApp> app_;
+  std::unique_ptr<CK410SDriverDlg> dialog_;
+};
+
+TEST_F(FirmwareWindowTest, AMouseInFirmwareModeAtStartUpGoesToTheToolWithoutAWindow) {
+  const std::string device = sysfs_ / "bus/usb/devices/3-2";
+  fs::create_directories(device);
+  test::WriteFile(device + "/idVendor", "04d9\n");
+  test::WriteFile(device + "/idProduct", "5d61\n");
+  EXPECT_FALSE(dialog_->Initialize());
+  EXPECT_TRUE(dialog_->finished());
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Started(), "0\n");
+}
+
+TEST_F(FirmwareWindowTest, TheSupportPagesButtonHandsANewerInstalledFirmwareToTheTool) {
+  ASSERT_TRUE(dialog_->Initialize());
+  // The emulated mouse runs 15; the installation carries 20.
+  test::WriteFile(program_ / "FWUpdate/new_version/update.xml", "<firmware><current>20</current></firmware>");
+  ASSERT_EQ(dialog_->supportPage()->firmwareVersionText().toStdString(), "15");
+  dialog_->supportPage()->OnCheckUpdate();
+  EXPECT_EQ(Started(), "0\n");
+  ASSERT_FALSE(notifier_->messages.empty());
+  EXPECT_EQ(notifier_->messages.back().text,
+            "A new version of firmware is available for the gaming mouse, whether to update or not?");
+  QTRY_VERIFY(dialog_->finished());
+}
+
+}  // namespace
+}  // namespace orbeko
