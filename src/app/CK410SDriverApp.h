@@ -18,6 +18,7 @@ struct DriverOptions {
   bool emulate = false;   // talk to the emulated mouse instead of hidraw
   bool traceHid = false;  // print every HID transfer to standard error
   bool verbose = false;   // say which input backend was chosen and why
+  bool hidden = false;    // start hidden in the tray (the log-in autostart entry)
 };
 
 // The application object: single instance, the process-wide events, the folders, the device model,

@@ -37,6 +37,7 @@
 #include "lighting/CDlgLEDSet.h"
 #include "macro/CDlgMacro.h"
 #include "macro/CListBoxEx.h"
+#include "platform/Autostart.h"
 #include "platform/PointerSettingsFactory.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
@@ -104,7 +105,6 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  firstStart_ = IsFirstStart(app_.paths);
   firmwareHandOff = [this] {
     // Tests point this at a fixture of the sysfs tree.
     const char* root = std::getenv("ORBEKO_SYSFS_ROOT");
@@ -145,10 +145,11 @@ CK410SDriverDlg::~CK410SDriverDlg() {
 bool CK410SDriverDlg::Initialize() {
   // The skin's language decides the face; the saved language follows once messages flow.
   const int flag = InitLanguageFromSkin(app_.paths);
-  if (firstStart_) {
-    // The skin's own language until the user picks another (index 1 Simplified Chinese, 2 English).
-    SeedDataFolder(app_.paths, chineseSkin.load() == 1 ? kFirstStartChinese : kFirstStartEnglish);
-  }
+  // Files the data folder lacks are put in place on every start, not only on the very first: orbeko-ctl
+  // may have made the folder before the window ever ran, and a missing file would greet the user with
+  // a message box for each. The skin's own language stands until the user picks another (index 1
+  // Simplified Chinese, 2 English).
+  SeedDataFolder(app_.paths, chineseSkin.load() == 1 ? kFirstStartChinese : kFirstStartEnglish);
 
   if (!CDlgModel::IsKnownModel(app_.deviceModel)) {
     CDlgModel chooser(app_.paths, app_.deviceModel, &app_.menuEx);
@@ -249,7 +250,7 @@ void CK410SDriverDlg::BuildPages() {
   sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
   const SupportSettings settings = SupportSettings::Load(app_.paths);
   support_ = new CDlgSupport(CDlgSupport::Context{*profiles_, app_.notifier(), shell_, settings.webSite,
-                                                  [this] { updater_->CheckFirmwareUpdate(); }},
+                                                  [this] { updater_->CheckFirmwareUpdate(); }, &autostart_},
                              this);
   const std::string& program = app_.paths.programFolder;
   updater_ = std::make_unique<FirmwareUpdater>(FirmwareUpdater::Context{
@@ -344,9 +345,13 @@ bool CK410SDriverDlg::StartDevice() {
   StartWorker();
   updater_->StartWorker();
   // The window comes first: the version read waits on the mouse, and only the support page shows it.
-  show();
-  raise();
-  activateWindow();
+  if (app_.options().hidden) {
+    HideToTray();
+  } else {
+    show();
+    raise();
+    activateWindow();
+  }
   ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);

@@ -15,6 +15,8 @@
 #include "device/CUSBDriver.h"
 #include "device/HidBackendFactory.h"
 #include "macro/MacroLibrary.h"
+#include "platform/AppPaths.h"
+#include "platform/Autostart.h"
 #include "platform/QtFdWatcher.h"
 #include "platform/QtMessageSink.h"
 #include "platform/Shell.h"
@@ -154,6 +156,7 @@ class CK410SDriverDlg final : public QDialog {
   QtMessageSink sink_{this};
   QtFdWatcher watcher_;
   Shell shell_;
+  Autostart autostart_{AppPaths::ExecutablePath()};
   SkinTriple face_;
   CGDIBitmapBtn* minimizeButton_ = nullptr;
   CGDIBitmapBtn* closeButton_ = nullptr;
@@ -188,7 +191,6 @@ class CK410SDriverDlg final : public QDialog {
   std::unique_ptr<FirmwareUpdater> updater_;
   std::thread arrivalOpener_;
   bool opened_ = false;
-  bool firstStart_ = false;           // no data folder when the window was made
   std::atomic<bool> closing_{false};  // read by the arrival opener
   bool finished_ = false;
 };

@@ -23,13 +23,18 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("Say which input backend the hooks use and why."));
   parser.addOption(emulate);
   parser.addOption(traceHid);
+  const QCommandLineOption hidden(
+      QStringLiteral("hidden"),
+      QStringLiteral("Start hidden in the system tray (minimised where the desktop has no tray)."));
   parser.addOption(verbose);
+  parser.addOption(hidden);
   parser.process(qapp);
 
   orbeko::DriverOptions options;
   options.emulate = parser.isSet(emulate);
   options.traceHid = parser.isSet(traceHid);
   options.verbose = parser.isSet(verbose);
+  options.hidden = parser.isSet(hidden);
   orbeko::CK410SDriverApp app(options);
   return app.InitInstance();
 }

@@ -616,6 +616,8 @@ inline constexpr Rect kExport{234, 389, 324, 420};
 inline constexpr Rect kRestore{785, 388, 873, 417};
 inline constexpr Rect kDriverCaption{77, 110, 274, 141};
 inline constexpr Rect kFirmwareCaption{380, 113, 559, 140};
+// The switch of the autostart entry: a check box and its words, in the versions panel's free corner.
+inline constexpr Rect kAutostart{640, 112, 872, 140};
 // Layout rectangles of the two version texts (left, top, right, bottom).
 inline constexpr Rect kDriverVersion{127, 169, 127 + 247, 169 + 192};
 inline constexpr Rect kFirmwareVersion{440, 169, 440 + 515, 169 + 192};

@@ -11,6 +11,7 @@
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "device/DeviceText.h"
+#include "platform/Autostart.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
 #include "platform/UserNotifier.h"
@@ -55,6 +56,10 @@ CDlgSupport::CDlgSupport(Context context, QWidget* parent) : CPage(parent), cont
   driverCaption_ = button(supportpage::kDriverCaption, nullptr);
   firmwareCaption_ = button(supportpage::kFirmwareCaption, nullptr);
   for (CGDIBitmapBtn* caption : {driverCaption_, firmwareCaption_}) caption->SetCheckStyle(true);
+  autostart_ = button(supportpage::kAutostart, &CDlgSupport::OnAutostart);
+  autostart_->SetCheckStyle(true);
+  autostart_->SetCheck(context_.autostart && context_.autostart->IsEnabled());
+  autostart_->setVisible(context_.autostart != nullptr);
   ApplyLanguage();
 }
 
@@ -67,6 +72,18 @@ void CDlgSupport::ApplyLanguage() {
   tip(import_, "str_importFile");
   tip(export_, "str_exportFile");
   tip(restore_, "str_defaultname");
+  autostart_->SetTooltip(QString::fromUtf8(
+      BuiltInText("Start the driver hidden in the system tray when you log in", "登录时在系统托盘中启动驱动程序")));
+}
+
+void CDlgSupport::OnAutostart() {
+  if (!context_.autostart) return;
+  const bool wanted = !autostart_->GetCheck();
+  std::string error;
+  if (!context_.autostart->SetEnabled(wanted, &error)) {
+    context_.notifier.ShowInfoBox(error, false);
+  }
+  autostart_->SetCheck(context_.autostart->IsEnabled());
 }
 
 void CDlgSupport::SetFirmwareVersionText(const QString& text) {

@@ -10,6 +10,7 @@
 
 namespace orbeko {
 
+class Autostart;
 class CGDIBitmapBtn;
 class ProfileState;
 class Shell;
@@ -30,6 +31,8 @@ class CDlgSupport final : public CPage {
     std::string webSite;
     // The firmware update check behind the check-for-update button (none: the button does nothing).
     std::function<void()> checkForUpdate;
+    // The log-in autostart entry behind the page's switch (none: the switch is hidden).
+    Autostart* autostart = nullptr;
   };
   // Asks for a profile file to import (save false) or where to export one to (save true); "" cancels.
   using FileChooser = std::function<QString(bool save)>;
@@ -52,6 +55,8 @@ class CDlgSupport final : public CPage {
   void OnImport();
   void OnExport();
   void OnRestoreDefaults();
+  void OnAutostart();
+  CGDIBitmapBtn* autostartSwitch() const { return autostart_; }
 
   std::vector<int> HintsAt(const QPoint& point) const;
 
@@ -69,6 +74,7 @@ class CDlgSupport final : public CPage {
   CGDIBitmapBtn* import_ = nullptr;
   CGDIBitmapBtn* export_ = nullptr;
   CGDIBitmapBtn* restore_ = nullptr;
+  CGDIBitmapBtn* autostart_ = nullptr;
   CGDIBitmapBtn* driverCaption_ = nullptr;
   CGDIBitmapBtn* firmwareCaption_ = nullptr;
 };

@@ -372,7 +372,7 @@ TEST(SkinFiles, SupportPageFacesChangeOnlyAtTheirControls) {
   namespace supportpage = skin::supportpage;
   std::vector<Control> controls;
   for (const auto& r : {supportpage::kCheckUpdate, supportpage::kWebSite, supportpage::kImport, supportpage::kExport,
-                        supportpage::kRestore}) {
+                        supportpage::kRestore, supportpage::kAutostart}) {
     controls.push_back({ToQRect(r)});
   }
   const auto faces = LoadFaces(supportpage::kPictures);

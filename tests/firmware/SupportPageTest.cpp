@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 
 #include "app/WindowMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
+#include "controls/CGDIBitmapBtn.h"
+#include "platform/Autostart.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
 #include "support/CDlgSupport.h"
@@ -100,6 +103,43 @@ TEST_F(SupportPageTest, TheWebSiteGoesToTheDesktopsOpener) {
   EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", "https://example.test/"}));
   EXPECT_EQ(page_->HintsAt(ToQRect(skin::supportpage::kWebSite).center()), std::vector<int>{60});
   EXPECT_EQ(page_->HintsAt(ToQRect(skin::supportpage::kFirmwareCaption).center()), std::vector<int>{93});
+}
+
+}  // namespace
+}  // namespace orbeko
+
+namespace orbeko {
+namespace {
+
+TEST(SupportPageAutostart, TheSwitchWritesAndRemovesTheLogInEntry) {
+  test::TempDir data, config;
+  test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path());
+  test::ScopedEnv configDirs("XDG_CONFIG_DIRS", config / "none");
+  test::RecordingNotifier notifier;
+  ProfileState profiles(data.path(), notifier);
+  Shell shell;
+  Autostart autostart("/usr/lib/orbeko/orbeko-driver");
+  QWidget owner;
+  auto* page = new CDlgSupport(CDlgSupport::Context{profiles, notifier, shell, {}, nullptr, &autostart}, &owner);
+  CGDIBitmapBtn* box = page->autostartSwitch();
+  ASSERT_TRUE(box->isVisibleTo(page));
+  EXPECT_EQ(box->geometry(), QRect(640, 112, 232, 28));
+  EXPECT_FALSE(box->GetCheck());
+  const std::string entry = config / "autostart/orbeko-driver.desktop";
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(box->GetCheck());
+  EXPECT_NE(test::ReadFile(entry).find("Exec=/usr/lib/orbeko/orbeko-driver --hidden"), std::string::npos);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_FALSE(box->GetCheck());
+  EXPECT_FALSE(std::filesystem::exists(entry));
+
+  // Where the entry cannot be written the user hears why, and the box stays off.
+  std::filesystem::remove_all(config / "autostart");
+  test::WriteFile(config / "autostart", "");
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_FALSE(box->GetCheck());
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_NE(notifier.messages[0].text.find("orbeko-driver.desktop"), std::string::npos);
 }
 
 }  // namespace

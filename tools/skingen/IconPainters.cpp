@@ -153,7 +153,9 @@ QImage AppIcon() {
 }
 
 SKINGEN_PAINTER(ApplicationIcon) {
-  out.SaveIcon(skin::mainwnd::kAppIcon, AppIcon());
+  const QImage icon = AppIcon();
+  out.SaveIcon(skin::mainwnd::kAppIcon, icon);
+  out.SaveThemeIcons(QStringLiteral("orbeko-driver"), icon);
 }
 
 }  // namespace

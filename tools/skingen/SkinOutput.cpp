@@ -47,6 +47,15 @@ void SkinOutput::SaveSkin(const QString& relativePath, const QImage& image) {
   }
 }
 
+void SkinOutput::SaveThemeIcons(const QString& name, const QImage& large) {
+  const QString theme = QFileInfo(resourceFolder_).absolutePath() + QStringLiteral("/icons/hicolor");
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString folder = QStringLiteral("%1/%2x%2/apps/").arg(theme).arg(size);
+    Write(folder + name + QStringLiteral(".png"),
+          large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "PNG");
+  }
+}
+
 void SkinOutput::SaveResource(const QString& kind, int id, const QImage& image) {
   const QString alias = kind + QLatin1Char('/') + QString::number(id);
   if (resources_.contains(alias)) {

@@ -21,6 +21,9 @@ class SkinOutput {
   void SaveBitmap(int id, const QImage& image);
   void SavePng(int id, const QImage& image);
   void SaveIcon(int id, const QImage& image);
+  // The desktop's copies of an application icon: `large` scaled to each size of the hicolor icon theme,
+  // as icons/hicolor/<n>x<n>/apps/<name>.png beside the resource folder, for installing.
+  void SaveThemeIcons(const QString& name, const QImage& large);
 
   // Writes the resource collection file; false (with a message) when anything failed.
   bool Finish();

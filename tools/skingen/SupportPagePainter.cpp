@@ -1,7 +1,7 @@
 // The support page, 925 x 456 (skins/support_normal.bmp, support_over.bmp, support_down.bmp, one face
 // for every language, English words). The page writes only the driver and firmware versions, under their
-// captions; every other word lives here. The five buttons change with the state, the rest is the same in
-// all three, because the page cuts each button out of the faces.
+// captions; every other word lives here. The five buttons and the autostart box change with the state, the rest is the
+// same in all three, because the page cuts each button out of the faces.
 #include "SkinDraw.h"
 #include "SkinOutput.h"
 
@@ -49,6 +49,13 @@ QImage Face(State state) {
   DrawVersionCaption(p, supportpage::kFirmwareCaption, "Firmware version");
   DrawButton(p, supportpage::kCheckUpdate, "Check for update", state);
   DrawButton(p, supportpage::kWebSite, "Web site", state);
+  // The autostart switch: the box changes with the state (down is how the page shows it checked).
+  const QRect autostart = ToQRect(supportpage::kAutostart);
+  const QRect box(autostart.left() + 4, autostart.center().y() - 7, 15, 15);
+  DrawCheckBox(p, box, state);
+  DrawFittedText(p, QRect(box.right() + 10, autostart.top(), autostart.right() - box.right() - 10, autostart.height()),
+                 QStringLiteral("Start with the desktop"), Font(Lang::kEnglish, 13), color::kCaption,
+                 Qt::AlignLeft | Qt::AlignVCenter);
 
   DrawSectionPanel(p, kProfilePanel);
   DrawPanelTitle(p, kProfilePanel, "Profile file");
