@@ -64,11 +64,17 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   if (!ParseSlot(args, slot)) return UsageError("apply takes [--slot N] with N from 1 to 5");
 
   ProfileState profiles(context.paths.dataFolder, context.notifier);
-  profiles.LoadProfileStore();
+  {
+    QuietWhileMissing fresh(context.notifier, profiles.StorePath());
+    profiles.LoadProfileStore();
+  }
   if (slot != 0 && slot - 1 != profiles.currentSlot() && !profiles.SwitchProfile(slot - 1)) return kExitFailure;
 
   MacroLibrary macros(context.paths.dataFolder, context.notifier);
-  macros.LoadMacroLibrary();
+  {
+    QuietWhileMissing fresh(context.notifier, macros.Path());
+    macros.LoadMacroLibrary();
+  }
 
   CtlLink link(context);
   bool opened = false;
@@ -76,10 +82,7 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     opened = link.driver.OpenDevice() == 1;
     if (!opened) DefaultSleeper().Sleep(kOpenRetryMs);
   }
-  if (!opened) {
-    context.notifier.ShowCountdownNotice(MouseNotFoundText(context.deviceModel));
-    return kExitFailure;
-  }
+  if (!opened) return Failure(NoMouseText());
 
   // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
   std::string pointerChoice;
@@ -145,16 +148,21 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
   MacroLibrary macros(context.paths.dataFolder, context.notifier);
   if (verb == "list") {
     if (args.size() != 1) return UsageError("macro list takes no arguments");
+    QuietWhileMissing fresh(context.notifier, macros.Path());
     macros.LoadMacroLibrary();
     return MacroList(macros);
   }
   if (verb == "export") {
     std::int32_t id = 0;
     if (args.size() != 3 || !ParseId(args[1], id)) return UsageError("macro export takes ID FILE");
-    macros.LoadMacroLibrary();
+    {
+      QuietWhileMissing fresh(context.notifier, macros.Path());
+      macros.LoadMacroLibrary();
+    }
     if (!macros.FindMacroRecord(id)) {
-      std::fprintf(stderr, "No macro with id 0x%08X.\n", static_cast<std::uint32_t>(id));
-      return kExitFailure;
+      char text[40];
+      std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
+      return Failure(text);
     }
     std::string result;
     const bool ok = macros.ExportMacroRecord(id, args[2], result);
@@ -163,7 +171,10 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
   }
   if (verb == "import") {
     if (args.size() != 2) return UsageError("macro import takes FILE");
-    macros.LoadMacroLibrary();
+    {
+      QuietWhileMissing fresh(context.notifier, macros.Path());
+      macros.LoadMacroLibrary();
+    }
     std::string message;
     int group = 0;
     switch (macros.ImportMacroRecord(args[1], message, &group)) {
@@ -174,7 +185,7 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s is already in the macro library.\n", args[1].c_str());
         return kExitOk;
       case MacroLibrary::ImportResult::kNoFreeSlot:
-        std::fprintf(stderr, "The macro library is full (%d macros).\n", MacroLibrary::kSlotCount);
+        Failure("the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)");
         return kExitFailure;
       case MacroLibrary::ImportResult::kUnreadable:
         context.notifier.ShowSystemMessage(message);

@@ -19,7 +19,20 @@ struct CtlContext {
   bool traceHid = false;
   AppPaths paths;
   std::string deviceModel;
-  StderrNotifier notifier;
+  StderrNotifier notifier{2, "orbeko-ctl"};
+};
+
+// A file the program has not written yet reads as the defaults: loading it says nothing then, where the
+// window would tell about the missing file.
+class QuietWhileMissing {
+ public:
+  QuietWhileMissing(StderrNotifier& notifier, const std::string& path);
+  ~QuietWhileMissing();
+  QuietWhileMissing(const QuietWhileMissing&) = delete;
+  QuietWhileMissing& operator=(const QuietWhileMissing&) = delete;
+
+ private:
+  StderrNotifier& notifier_;
 };
 
 // One sub-command: name, one-line usage, help text and its entry point (arguments after the name).
@@ -32,5 +45,9 @@ struct CtlCommand {
 
 // Prints "orbeko-ctl: <text>" to stderr and returns kExitUsage.
 int UsageError(const std::string& text);
+// Prints "orbeko-ctl: <text>" to stderr and returns kExitFailure.
+int Failure(const std::string& text);
+// What the tool says when it finds no mouse to talk to.
+std::string NoMouseText();
 
 }  // namespace orbeko::ctl

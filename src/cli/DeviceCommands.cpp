@@ -13,20 +13,15 @@ namespace orbeko::ctl {
 
 namespace {
 
-int NotFound(CtlContext& context) {
-  context.notifier.ShowCountdownNotice(MouseNotFoundText(context.deviceModel));
-  return kExitFailure;
-}
-
 // The notice, and when the mouse is there but its node would not open, why (unless the table said it
 // already) and what to do about missing access.
-int NotOpened(CtlContext& context, const CUSBDriver& driver, bool sayReason) {
-  NotFound(context);
+int NotOpened(const CUSBDriver& driver, bool sayReason) {
+  Failure(NoMouseText());
   const LinkFailure failure = driver.lastFailure();
   if (sayReason && (failure == LinkFailure::kAccessDenied || failure == LinkFailure::kOpenFailed)) {
-    std::fprintf(stderr, "%s\n", driver.lastError().c_str());
+    Failure(driver.lastError());
   }
-  if (failure == LinkFailure::kAccessDenied) std::fprintf(stderr, "%s\n", MouseAccessMissingText().c_str());
+  if (failure == LinkFailure::kAccessDenied) Failure(MouseAccessMissingText());
   return kExitFailure;
 }
 
@@ -55,7 +50,7 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
       mice.push_back(std::move(info));
     }
   }
-  if (mice.empty()) return NotFound(context);
+  if (mice.empty()) return Failure(NoMouseText());
 
   const bool opened = link.driver.OpenDevice() == 1;
   const std::string openPath = link.driver.OpenPath();
@@ -89,13 +84,13 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
     }
     std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
   }
-  return opened ? kExitOk : NotOpened(context, link.driver, false);
+  return opened ? kExitOk : NotOpened(link.driver, false);
 }
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
   CtlLink link(context);
-  if (!link.driver.OpenDevice()) return NotOpened(context, link.driver, true);
+  if (!link.driver.OpenDevice()) return NotOpened(link.driver, true);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);
   std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
@@ -108,7 +103,7 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
     return UsageError("firmware takes check [--offline]");
   }
   CtlLink link(context);
-  if (!link.driver.OpenDevice()) return NotOpened(context, link.driver, true);
+  if (!link.driver.OpenDevice()) return NotOpened(link.driver, true);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);
   const std::string text = FirmwareVersionText(ok, version);
@@ -128,11 +123,13 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
     std::printf("decision:           latest (installed manifest only)\n");
     return kExitOk;
   }
+  if (context.deviceModel == "NULL") {
+    return Failure("no device model chosen yet: the online manifest is per model (start orbeko-driver once)");
+  }
   const SupportSettings settings = SupportSettings::Load(context.paths);
   const std::string url = FirmwareManifestUrl(settings.firmwareHost, context.deviceModel);
   if (url.empty()) {
-    std::fprintf(stderr, "orbeko-ctl: no firmware host in %s\n", SupportSettings::kFileName);
-    return kExitFailure;
+    return Failure(std::string("no firmware host in ") + SupportSettings::kFileName);
   }
   DownloadOptions options;
   options.maxBytes = kManifestMaxBytes;
@@ -140,8 +137,7 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
   options.caFile = settings.firmwareCaFile;
   const DownloadResult fetched = DownloadHttpsToFile(url, files.downloadedManifest, options);
   if (!fetched.ok) {
-    std::fprintf(stderr, "orbeko-ctl: %s: %s\n", url.c_str(), fetched.error.c_str());
-    return kExitFailure;
+    return Failure(url + ": " + fetched.error);
   }
   const FirmwareManifest online = ReadFirmwareManifest(files.downloadedManifest);
   std::printf("online manifest:    %ld (%s)\n", online.current, url.c_str());

@@ -97,7 +97,10 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
     // The profile the program would start with; nothing is written.
     ProfileState state(context.paths.dataFolder, context.notifier);
     state.SetReadOnly(true);
-    state.LoadProfileStore();
+    {
+      QuietWhileMissing fresh(context.notifier, state.StorePath());
+      state.LoadProfileStore();
+    }
     std::printf("profile %d: %s\n", state.currentSlot() + 1, state.ProfilePath(state.currentSlot()).c_str());
     PrintProfile(state.current());
     std::printf("button macro table");
@@ -112,8 +115,7 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
   if (data && !data->empty()) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
   if (!data || profile->magic != kProfileMagic) {
-    std::fprintf(stderr, "%s\n", FormatText("%s is an invaild Profile!", {path}).c_str());
-    return kExitFailure;
+    return Failure(FormatText("%s is an invaild Profile!", {path}));
   }
   const bool exportFile = data->size() >= kExportFileSize;
   std::printf("%s: %s (%zu bytes)\n", path.c_str(), exportFile ? "exported profile" : "profile", data->size());
@@ -129,7 +131,10 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
 int ExportOrImport(CtlContext& context, const std::string& verb, const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("profile " + verb + " takes one FILE");
   ProfileState state(context.paths.dataFolder, context.notifier);
-  state.LoadProfileStore();
+  {
+    QuietWhileMissing fresh(context.notifier, state.StorePath());
+    state.LoadProfileStore();
+  }
   std::string result;
   bool ok = false;
   if (verb == "export") {
@@ -139,8 +144,9 @@ int ExportOrImport(CtlContext& context, const std::string& verb, const std::vect
     // The tool keeps no state between runs: what was imported is saved now.
     if (ok) state.SaveAfterWrite();
   }
+  if (!ok) return Failure(result);
   std::fprintf(stderr, "%s\n", result.c_str());
-  return ok ? kExitOk : kExitFailure;
+  return kExitOk;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
 #include "cli/StatsCommands.h"
+#include "device/CUSBDriver.h"
+#include "platform/FileUtil.h"
 
 namespace orbeko::ctl {
 
@@ -20,13 +22,34 @@ int UsageError(const std::string& text) {
   return kExitUsage;
 }
 
+int Failure(const std::string& text) {
+  std::fprintf(stderr, "orbeko-ctl: %s\n", text.c_str());
+  return kExitFailure;
+}
+
+std::string NoMouseText() {
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", CUSBDriver::kVendorId, CUSBDriver::kProductId);
+  return std::string("no Orbeko mouse (") + ids + ") found";
+}
+
+QuietWhileMissing::QuietWhileMissing(StderrNotifier& notifier, const std::string& path) : notifier_(notifier) {
+  notifier_.SetMuted(!FileExists(path));
+}
+
+QuietWhileMissing::~QuietWhileMissing() {
+  notifier_.SetMuted(false);
+}
+
 namespace {
 
 int RunPaths(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("paths takes no arguments");
   std::printf("program folder: %s\n", context.paths.programFolder.c_str());
   std::printf("data folder:    %s\n", context.paths.dataFolder.c_str());
-  std::printf("device model:   %s\n", context.deviceModel.c_str());
+  // "NULL" is how the data file says that no model was chosen yet.
+  const bool chosen = context.deviceModel != "NULL";
+  std::printf("device model:   %s\n", chosen ? context.deviceModel.c_str() : "not chosen yet");
   return kExitOk;
 }
 

@@ -4,13 +4,16 @@
 
 namespace orbeko {
 
-namespace {
-void PrintLine(const std::string& text) {
+void StderrNotifier::PrintLine(const std::string& text) const {
+  if (muted_) return;
   std::string t = text;
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-  std::fprintf(stderr, "%s\n", t.c_str());
+  if (program_.empty()) {
+    std::fprintf(stderr, "%s\n", t.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_.c_str(), t.c_str());
+  }
 }
-}  // namespace
 
 int StderrNotifier::ShowInfoBox(const std::string& text, bool withCancel) {
   PrintLine(text);

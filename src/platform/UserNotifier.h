@@ -19,17 +19,25 @@ class UserNotifier {
   virtual void ShowSystemMessage(const std::string& text) = 0;
 };
 
-// Prints every message to standard error, one line each. Questions are answered with
-// `answerQuestions` (2, Cancel, unless a caller decides otherwise, since nobody is there to answer).
+// Prints every message to standard error, one line each, after "`program`: " when a program name is
+// given. Questions are answered with `answerQuestions` (2, Cancel, unless a caller decides otherwise,
+// since nobody is there to answer). While muted, nothing is printed.
 class StderrNotifier final : public UserNotifier {
  public:
-  explicit StderrNotifier(int answerQuestions = 2) : answer_(answerQuestions) {}
+  explicit StderrNotifier(int answerQuestions = 2, std::string program = {})
+      : answer_(answerQuestions), program_(std::move(program)) {}
   int ShowInfoBox(const std::string& text, bool withCancel) override;
   int ShowCountdownNotice(const std::string& text) override;
   void ShowSystemMessage(const std::string& text) override;
 
+  void SetMuted(bool muted) { muted_ = muted; }
+
  private:
+  void PrintLine(const std::string& text) const;
+
   int answer_;
+  std::string program_;
+  bool muted_ = false;
 };
 
 }  // namespace orbeko

@@ -121,7 +121,7 @@ TEST_F(DeviceCommandsTest, NoMouse) {
     const CtlResult r = Ctl({command}, Env(&tree));
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.out, "") << command;
-    EXPECT_EQ(r.err, "The K41 gaming mouse cannot be found.\n") << command;
+    EXPECT_EQ(r.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n") << command;
   }
   // The real sysfs of a build machine has no such mouse either, or not one this test may open.
   const CtlResult real = Ctl({"list"}, Env());
@@ -136,11 +136,11 @@ TEST_F(DeviceCommandsTest, ANodeThatWillNotOpenIsExplained) {
   const CtlResult list = Ctl({"list"}, Env(&tree));
   EXPECT_EQ(list.status, 1);
   EXPECT_NE(list.out.find(reason + "\n"), std::string::npos) << list.out;
-  EXPECT_EQ(list.err, "The K41 gaming mouse cannot be found.\n");
+  EXPECT_EQ(list.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n");
   // Without a table, the reason goes with the notice; the access hint is only for a refused access.
   const CtlResult version = Ctl({"version"}, Env(&tree));
   EXPECT_EQ(version.status, 1);
-  EXPECT_EQ(version.err, "The K41 gaming mouse cannot be found.\n" + reason + "\n");
+  EXPECT_EQ(version.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\norbeko-ctl: " + reason + "\n");
 }
 
 TEST_F(DeviceCommandsTest, VersionThroughHidraw) {
