@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # fuzzing: clang with libFuzzer (fuzz/run.sh)
   clang libclang-rt-dev
+  # the installation and the Debian package (scripts/check-install.sh)
+  dpkg-dev lintian desktop-file-utils appstream man-db zsh
   # fonts for the skins and the windows (Latin and CJK)
   fonts-dejavu-core fonts-noto-cjk
   # opening files and web pages
