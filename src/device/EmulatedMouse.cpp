@@ -166,7 +166,9 @@ bool EmulatedMouse::GetFeature(int handle, std::uint8_t* report, std::size_t len
   if (ok) {
     const std::vector<std::uint8_t>& data = replyOverride_ ? *replyOverride_ : reply_;
     std::memset(report + 1, 0, length - 1);
-    std::memcpy(report + 1, data.data(), std::min(data.size(), length - 1));
+    // Before any command the reply is empty: the mouse answers zeros (and memcpy must not see the
+    // null pointer of an empty vector).
+    if (!data.empty()) std::memcpy(report + 1, data.data(), std::min(data.size(), length - 1));
     replyOverride_.reset();
   }
   Record(EmulatedTransfer::kGetFeature, report, length, ok);

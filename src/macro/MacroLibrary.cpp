@@ -114,13 +114,22 @@ MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& pa
   message.clear();
   auto rec = std::make_unique<MacroRecord>();
   std::memset(rec.get(), 0, sizeof(MacroRecord));
-  if (ReadRecordFile(path, rec.get(), sizeof(MacroRecord)) < 0) {
+  // Only a whole macro record written by this program is taken in: any other file would otherwise
+  // land in the library as a "macro" and be reported as imported.
+  const auto bytes = ReadFileBytes(path, sizeof(MacroRecord) + 1);
+  bool valid = bytes && bytes->size() == sizeof(MacroRecord);
+  if (valid) std::memcpy(rec.get(), bytes->data(), sizeof(MacroRecord));
+  valid = valid && (rec->magic >> 16) == (kMacroMagic >> 16) && rec->id != 0;
+  if (!valid) {
     message = FormatText("%s is an invaild Profile!", {path});
     return ImportResult::kUnreadable;
   }
+  // The whole table first: a copy may sit behind a free slot.
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (records_[static_cast<std::size_t>(i)].id == rec->id) return ImportResult::kAlreadyPresent;
+  }
   for (int i = 0; i < kSlotCount; ++i) {
     MacroRecord& slot = records_[static_cast<std::size_t>(i)];
-    if (slot.id == rec->id) return ImportResult::kAlreadyPresent;
     if (slot.id == 0) {
       slot = *rec;
       SaveMacroLibrary();

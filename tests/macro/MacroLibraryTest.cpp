@@ -89,6 +89,41 @@ TEST_F(MacroLibraryTest, StoreTakesFirstMagicZeroSlotImportTakesFirstIdZeroSlot)
   EXPECT_EQ(message, (dir_ / "none.cfg") + " is an invaild Profile!");
 }
 
+// Only a whole macro record of this program is imported; anything else leaves the library as it was.
+TEST_F(MacroLibraryTest, ImportRefusesFilesThatAreNotMacroRecordsAndNeverStoresAnIdTwice) {
+  const MacroRecord good = Macro(0x03000007, "Imported");
+  const std::string bytes(reinterpret_cast<const char*>(&good), sizeof good);
+  MacroRecord foreign = good;
+  foreign.magic = 0x12340010;
+  MacroRecord noId = good;
+  noId.id = 0;
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"short", bytes.substr(0, 4000)},
+      {"long", bytes + "x"},
+      {"foreign magic", std::string(reinterpret_cast<const char*>(&foreign), sizeof foreign)},
+      {"id 0", std::string(reinterpret_cast<const char*>(&noId), sizeof noId)},
+      {"text", std::string(sizeof good, 'a')},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(dir_ / "bad.cfg", c.content);
+    std::string message;
+    EXPECT_EQ(library_.ImportMacroRecord(dir_ / "bad.cfg", message), MacroLibrary::ImportResult::kUnreadable) << c.name;
+    EXPECT_EQ(message, (dir_ / "bad.cfg") + " is an invaild Profile!") << c.name;
+    for (int i = 0; i < MacroLibrary::kSlotCount; ++i) EXPECT_TRUE(library_.slot(i).IsFree()) << c.name << " " << i;
+  }
+
+  // The same macro sits behind a free slot: it is found, not stored a second time in the free one.
+  library_.slot(3) = good;
+  test::WriteFile(dir_ / "one.cfg", bytes);
+  std::string message;
+  EXPECT_EQ(library_.ImportMacroRecord(dir_ / "one.cfg", message), MacroLibrary::ImportResult::kAlreadyPresent);
+  EXPECT_TRUE(library_.slot(0).IsFree());
+}
+
 TEST_F(MacroLibraryTest, StoreRefusesForeignAndUndersizedRecordsAndAFullLibrary) {
   MacroRecord m = Macro(0x16000001, "x");
   EXPECT_EQ(library_.StoreMacroRecord(nullptr), 0);
