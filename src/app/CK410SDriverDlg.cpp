@@ -388,6 +388,7 @@ int CK410SDriverDlg::idle() const {
 }
 
 bool CK410SDriverDlg::event(QEvent* event) {
+  if (statusTips_.HandleToolTip(this, event)) return true;
   const PostedMessage* m = AsPostedMessage(event);
   if (!m) return QDialog::event(event);
   switch (m->message()) {
@@ -632,18 +633,20 @@ void CK410SDriverDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawPixmap(0, 0, face_.normal);
   const QRect status = ToQRect(mw::kStatusLine);
+  statusTips_.Clear();
   if (!statusText_.isEmpty()) {
-    painter.setFont(SkinFont(14, 300));
     painter.setPen(QColor(190, 190, 190));
-    const QFontMetrics metrics(painter.font());
+    // A hint takes two lines and smaller letters before it is cut; a cut one is whole in the tooltip.
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    const bool fits = metrics.boundingRect(status, flags, statusText_).height() <= status.height();
-    if (fits) {
-      painter.drawText(status, flags, statusText_);
-    } else {
-      painter.drawText(status, Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(statusText_, Qt::ElideRight, status.width()));
+    bool drawn = false;
+    for (int pixelHeight = 14; pixelHeight >= kMinFittedPixelHeight && !drawn; --pixelHeight) {
+      painter.setFont(SkinFont(pixelHeight, 300));
+      if (painter.fontMetrics().boundingRect(status, flags, statusText_).height() <= status.height()) {
+        painter.drawText(status, flags, statusText_);
+        drawn = true;
+      }
     }
+    if (!drawn) statusTips_.Draw(painter, status, statusText_, Qt::AlignLeft, 14, 300);
   }
   const QRect model = ToQRect(mw::kModelName);
   painter.setFont(SkinFont(16, 800));

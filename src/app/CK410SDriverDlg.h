@@ -11,6 +11,7 @@
 
 #include "app/ApplySequence.h"
 #include "config/ProfileState.h"
+#include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
 #include "device/CUSBDriver.h"
 #include "device/HidBackendFactory.h"
@@ -175,6 +176,7 @@ class CK410SDriverDlg final : public QDialog {
   QPointer<CMenuExA> languagePopup_;
   QTimer* updaterTimer_ = nullptr;
   QString statusText_;
+  ElidedTextTips statusTips_;  // the hint in the status line when it had to be cut
 
   HidBackendSet link_;
   std::unique_ptr<CUSBDriver> device_;

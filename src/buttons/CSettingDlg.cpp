@@ -30,12 +30,6 @@ QString Text(const char* key) {
   return QString::fromStdString(UiTextOf(key));
 }
 
-void DrawLine(QPainter& painter, const skin::Rect& rect, const QString& text, unsigned color, int flags) {
-  const QRect r = ToQRect(rect);
-  painter.setPen(FromColorRef(color));
-  painter.drawText(r, flags | Qt::AlignVCenter, painter.fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
-}
-
 }  // namespace
 
 CSettingDlg::CSettingDlg(int buttonIndex, const QString& currentFunction, const MacroLibrary& macros, InputHooks* hooks,
@@ -237,11 +231,19 @@ void CSettingDlg::paintEvent(QPaintEvent*) {
   } else {
     painter.drawPixmap(0, 0, pictures_.normal);
   }
-  painter.setFont(SkinFont(14, 300));
-  DrawLine(painter, setting::kTitle, Text("str_panel"), setting::kTitleColor, Qt::AlignHCenter);
-  DrawLine(painter, setting::kCurrentFunction, Text("str_cur_function") + currentFunction_, setting::kLabelColor,
-           Qt::AlignLeft);
-  DrawLine(painter, setting::kDisableLabel, Text("str_disable"), setting::kLabelColor, Qt::AlignLeft);
+  tips_.Clear();
+  const auto line = [&](const skin::Rect& rect, const QString& text, unsigned color, int flags) {
+    painter.setPen(FromColorRef(color));
+    tips_.Draw(painter, ToQRect(rect), text, flags, 14, 300);
+  };
+  line(setting::kTitle, Text("str_panel"), setting::kTitleColor, Qt::AlignHCenter);
+  line(setting::kCurrentFunction, Text("str_cur_function") + currentFunction_, setting::kLabelColor, Qt::AlignLeft);
+  line(setting::kDisableLabel, Text("str_disable"), setting::kLabelColor, Qt::AlignLeft);
+}
+
+bool CSettingDlg::event(QEvent* event) {
+  if (tips_.HandleToolTip(this, event)) return true;
+  return QDialog::event(event);
 }
 
 }  // namespace orbeko

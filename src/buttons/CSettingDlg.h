@@ -6,6 +6,7 @@
 #include <array>
 
 #include "buttons/AssignmentResult.h"
+#include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
 
 namespace orbeko {
@@ -57,6 +58,7 @@ class CSettingDlg final : public QDialog {
   CGDIBitmapBtn* closeButton() const { return close_; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -66,6 +68,7 @@ class CSettingDlg final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  ElidedTextTips tips_;  // the labels cut to fit, shown whole as tooltips
   void SetKeyCapture(bool on);
   // Whether the dialog's own key events are the combination page's keys (no hook sees the keyboard).
   bool TakesOwnKeys() const;

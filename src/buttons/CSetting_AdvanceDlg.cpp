@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
@@ -133,15 +134,28 @@ void CSetting_AdvanceDlg::paintEvent(QPaintEvent* event) {
   CSettingPage::paintEvent(event);
   QPainter painter(this);
   painter.setPen(FromColorRef(advancedpage::kLabelColor));
-  for (int row = 0; row < kRowCount; ++row) {
-    // The label ends where the path field begins.
+  tips_.Clear();
+  // The label ends where the path field begins.
+  const auto labelRect = [](int row) {
     QRect label = ToQRect(advancedpage::kRows[static_cast<std::size_t>(row)].label);
     label.setRight(ToQRect(advancedpage::kRows[static_cast<std::size_t>(row)].path).left() - 2);
+    return label;
+  };
+  // The four labels share the size the longest of them needs, so the rows read as one list.
+  int pixelHeight = 14;
+  for (int row = 0; row < kRowCount; ++row) {
     const QString text = QString::fromStdString(UiTextOf(kLabelKeys[row]));
-    painter.setFont(FittedSkinFont(text, label.width(), 14, 300));
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, label.width()));
+    pixelHeight = std::min(pixelHeight, FittedSkinFont(text, labelRect(row).width(), 14, 300).pixelSize());
   }
+  for (int row = 0; row < kRowCount; ++row) {
+    tips_.Draw(painter, labelRect(row), QString::fromStdString(UiTextOf(kLabelKeys[row])), Qt::AlignLeft, pixelHeight,
+               300);
+  }
+}
+
+bool CSetting_AdvanceDlg::event(QEvent* event) {
+  if (tips_.HandleToolTip(this, event)) return true;
+  return CSettingPage::event(event);
 }
 
 }  // namespace orbeko

@@ -7,6 +7,7 @@
 
 #include "buttons/AssignmentResult.h"
 #include "buttons/CSettingPage.h"
+#include "controls/ElidedTextTips.h"
 
 namespace orbeko {
 
@@ -45,10 +46,12 @@ class CSetting_AdvanceDlg final : public CSettingPage {
   CGDIBitmapBtn* browseButton(int row) const { return browse_[static_cast<std::size_t>(row)]; }
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  ElidedTextTips tips_;  // the labels cut to fit, shown whole as tooltips
   void CheckRow(int row);
 
   int buttonIndex_;

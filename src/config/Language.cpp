@@ -19,7 +19,7 @@ const std::array<LanguageInfo, kLanguageCount> kLanguages = {{
     {6, "Italian", "Language/ita.xml", 147, 135, 0},
     {7, "Spanish", "Language/span.xml", 148, 136, 0},
     {8, "Dutch", "Language/dutch.xml", 149, 137, 0},
-    {9, "Portuguese", "Language/pt.xml", 150, 138, 0},
+    {9, "Port.(Brazil)", "Language/pt.xml", 150, 138, 0},
     {10, "Russian", "Language/rus.xml", 151, 139, 0},
     {11, "Ukrainian", "Language/ukr.xml", 152, 140, 0},
     {12, "Trad.Chinese", "Language/tw.xml", 153, 141, 0},

@@ -73,6 +73,7 @@ void CGDIBitmapBtn::SetTextColors(const QColor& normal, const QColor& hover, con
 }
 
 void CGDIBitmapBtn::SetTooltip(const QString& text, bool activate) {
+  captionTip_ = false;
   setToolTip(activate ? text : QString());
 }
 
@@ -115,6 +116,15 @@ void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
   painter.setPen(textColor);
   const QString shown = painter.fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
   painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+  // A caption cut to fit is shown whole as the tooltip, unless the button has a tooltip of its own.
+  const bool cut = shown != caption_;
+  if (cut && (toolTip().isEmpty() || captionTip_)) {
+    setToolTip(caption_);
+    captionTip_ = true;
+  } else if (!cut && captionTip_) {
+    setToolTip(QString());
+    captionTip_ = false;
+  }
 }
 
 void CGDIBitmapBtn::SetHovering(bool on) {

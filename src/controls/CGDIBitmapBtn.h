@@ -78,6 +78,7 @@ class CGDIBitmapBtn : public QAbstractButton {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  bool captionTip_ = false;  // the tooltip is the caption, set because it was cut
   void SetHovering(bool on);
 
   QPixmap normal_, hover_, pressed_, disabled_;

@@ -153,9 +153,9 @@ inline constexpr Size kPopupSize{menuex::kWidth, menuex::HeightFor(kCount, 0)};
 inline constexpr int kPopupLeftOffset = -4;
 inline constexpr int kPopupTopAboveBottom = 287;
 // Names shown in the menu, by language index 1..12.
-inline constexpr std::array<const char*, kCount> kNames{"Chinese",    "English", "French",    "Korean",
-                                                        "German",     "Italian", "Spanish",   "Dutch",
-                                                        "Portuguese", "Russian", "Ukrainian", "Trad.Chinese"};
+inline constexpr std::array<const char*, kCount> kNames{"Chinese",       "English", "French",    "Korean",
+                                                        "German",        "Italian", "Spanish",   "Dutch",
+                                                        "Port.(Brazil)", "Russian", "Ukrainian", "Trad.Chinese"};
 constexpr int FlagResource(int index) {
   return kFirstFlag + index - 1;
 }

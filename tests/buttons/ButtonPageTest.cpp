@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CBitmapEdit.h"
+#include "controls/CDlgInfo.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
 #include "controls/CPngHSliderBar.h"
@@ -29,6 +31,7 @@
 #include "macro/InputHooks.h"
 #include "macro/MacroLibrary.h"
 #include "platform/PostMessage.h"
+#include "platform/TextUtil.h"
 #include "support/MainWindowFixture.h"
 
 namespace orbeko {
@@ -431,6 +434,85 @@ TEST_F(ButtonPageTest, DISABLED_Screenshot) {
   }
   painter.end();
   EXPECT_TRUE(sheet.save(folder + QStringLiteral("/assignment-dialog.png")));
+}
+
+}  // namespace
+}  // namespace orbeko
+
+namespace orbeko {
+namespace {
+
+// A long translation is never lost: what is cut to fit shows whole in its tooltip, what fits has none.
+TEST_F(ButtonPageTest, TextsCutToFitAreWholeInTheirTooltips) {
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 10);  // Russian
+  QCoreApplication::processEvents();
+  auto d = OpenDialog(2);
+  d->show();
+  d->SelectPage(CSettingDlg::kAdvancedPage);
+  d->grab();
+  d->advancedPage()->grab();
+  const auto tipAt = [](QWidget* widget, const QPoint& pos) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(tipAt(d.get(), ToQRect(setting::kDisableLabel).center()), UiTextOf("str_disable"));
+  EXPECT_EQ(tipAt(d->advancedPage(), ToQRect(skin::advancedpage::kRows[1].label).center()),
+            UiTextOf("str_advanced_exe"));
+
+  PostMessage(dialog_.get(), msg::kSetLanguage, 0, kEnglish);
+  QCoreApplication::processEvents();
+  auto english = OpenDialog(2);
+  english->show();
+  english->grab();
+  EXPECT_EQ(tipAt(english.get(), ToQRect(setting::kDisableLabel).center()), "");
+
+  // A skinned button without a tooltip of its own shows its caption when the caption is cut.
+  CGDIBitmapBtn button(english.get());
+  button.setGeometry(0, 0, 60, 24);
+  button.SetText(QStringLiteral("Combinaison de touches"));
+  button.grab();
+  EXPECT_EQ(button.toolTip(), QStringLiteral("Combinaison de touches"));
+  button.SetText(QStringLiteral("OK"));
+  button.grab();
+  EXPECT_TRUE(button.toolTip().isEmpty());
+}
+
+// Every page and the assignment dialog in the languages with the longest words, for a person to look
+// at: ORBEKO_SCREENSHOT_DIR=<folder> buttons_ui_tests --gtest_also_run_disabled_tests
+// --gtest_filter='*ScreenshotLanguages*' writes language-<index>-<n>.png: the five pages, then the dialog's four.
+TEST_F(ButtonPageTest, DISABLED_ScreenshotLanguages) {
+  const char* env = std::getenv("ORBEKO_SCREENSHOT_DIR");
+  if (!env) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
+  for (const int language : {3, 5, 10, 4, 11, 7}) {
+    PostMessage(dialog_.get(), msg::kSetLanguage, 0, language);
+    QCoreApplication::processEvents();
+    std::vector<QPixmap> shots;
+    for (int tab = 0; tab < 5; ++tab) {
+      QTest::mouseClick(dialog_->tabButton(tab), Qt::LeftButton, {}, dialog_->tabButton(tab)->rect().center());
+      PostMessage(dialog_.get(), msg::kShowHint, 0, tab == 0 ? CDlgMainSet::kHintDpi : 29);
+      QCoreApplication::processEvents();
+      shots.push_back(dialog_->grab());
+    }
+    QTest::mouseClick(dialog_->tabButton(0), Qt::LeftButton, {}, dialog_->tabButton(0)->rect().center());
+    auto d = OpenDialog(2);
+    d->show();
+    for (int n = 1; n <= 4; ++n) {
+      d->SelectPage(n);
+      QCoreApplication::processEvents();
+      shots.push_back(d->grab());
+    }
+    // The longest message of the language file, in the program's message box.
+    CDlgInfo box(dialog_.get());
+    box.SetMessageText(FormatText(UiTextOf("str_msg2"), {"/home/user/Documents/Macros/grenade toss.cfg"}).c_str());
+    box.SetWithCancel(true);
+    box.Initialise();
+    shots.push_back(box.grab());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      EXPECT_TRUE(shots[i].save(QString::fromUtf8(env) + QStringLiteral("/language-%1-%2.png").arg(language).arg(i)));
+    }
+  }
 }
 
 }  // namespace

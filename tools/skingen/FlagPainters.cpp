@@ -94,17 +94,27 @@ void KoreanFlag(QPainter& p, const QRectF& r) {
   p.restore();
 }
 
-void PortugalFlag(QPainter& p, const QRectF& r) {
-  Stripes(p, r, {QColor(0x04, 0x6a, 0x38), QColor(0xda, 0x29, 0x1c)}, true, {2, 3});
-  const QPointF c(r.left() + r.width() * 0.4, r.center().y());
-  const qreal rad = r.height() * 0.26;
+// The language file is Brazilian Portuguese: the flag of Brazil, a yellow rhombus on green with the
+// blue globe and its white band.
+void BrazilFlag(QPainter& p, const QRectF& r) {
   p.save();
-  p.setPen(QPen(QColor(0xff, 0xe0, 0x00), std::max<qreal>(1.0, r.height() / 16.0)));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(c, rad, rad);
+  p.fillRect(r, QColor(0x00, 0x9c, 0x3b));
+  const qreal mx = r.width() * 0.09, my = r.height() * 0.13;
+  QPolygonF rhombus;
+  rhombus << QPointF(r.center().x(), r.top() + my) << QPointF(r.right() - mx, r.center().y())
+          << QPointF(r.center().x(), r.bottom() - my) << QPointF(r.left() + mx, r.center().y());
   p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawRoundedRect(QRectF(c.x() - rad * 0.45, c.y() - rad * 0.5, rad * 0.9, rad * 1.05), 1.5, 1.5);
+  p.setBrush(QColor(0xff, 0xdf, 0x00));
+  p.drawPolygon(rhombus);
+  const qreal rad = r.height() * 0.23;
+  p.setBrush(QColor(0x00, 0x27, 0x76));
+  p.drawEllipse(r.center(), rad, rad);
+  QPainterPath globe;
+  globe.addEllipse(r.center(), rad, rad);
+  p.setClipPath(globe);
+  p.setPen(QPen(Qt::white, std::max<qreal>(1.0, r.height() / 16.0)));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(r.center().x() - rad * 2.2, r.center().y() - rad * 0.6, rad * 4.4, rad * 3.2), 40 * 16, 100 * 16);
   p.restore();
 }
 
@@ -163,7 +173,7 @@ void DrawFlag(QPainter& p, const QRectF& r, int index) {
       Stripes(p, r, {QColor(0xae, 0x1c, 0x28), Qt::white, QColor(0x21, 0x46, 0x8b)}, false);
       break;
     case 9:
-      PortugalFlag(p, r);
+      BrazilFlag(p, r);
       break;
     case 10:
       Stripes(p, r, {Qt::white, QColor(0x00, 0x39, 0xa6), QColor(0xd5, 0x2b, 0x1e)}, false);

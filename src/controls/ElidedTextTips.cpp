@@ -1,0 +1,41 @@
+#include "controls/ElidedTextTips.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWidget>
+
+#include "controls/SkinResources.h"
+
+namespace orbeko {
+
+bool ElidedTextTips::Draw(QPainter& painter, const QRect& rect, const QString& text, int flags, int pixelHeight,
+                          int weight) {
+  painter.setFont(FittedSkinFont(text, rect.width(), pixelHeight, weight));
+  const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+  painter.drawText(rect, flags | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  if (shown == text) return false;
+  cut_.emplace_back(rect, text);
+  return true;
+}
+
+bool ElidedTextTips::HandleToolTip(QWidget* widget, QEvent* event) const {
+  if (event->type() != QEvent::ToolTip) return false;
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (const auto& [rect, text] : cut_) {
+    if (rect.contains(help->pos())) {
+      QToolTip::showText(help->globalPos(), text, widget, rect);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ElidedTextTips::IsCut(const QString& text) const {
+  for (const auto& entry : cut_) {
+    if (entry.second == text) return true;
+  }
+  return false;
+}
+
+}  // namespace orbeko
