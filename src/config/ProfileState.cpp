@@ -166,6 +166,11 @@ bool ProfileState::SaveProfileStore() {
 
 void ProfileState::SaveAfterWrite() {
   std::copy(macroTable_.begin(), macroTable_.end(), store_->slots[currentSlot_].buttonMacroIds);
+  // The profile just written is the one the next start must find: exactly its slot stays active, as a
+  // switch leaves it. A stale active flag elsewhere (an old store, another installation's) would be
+  // marked in use by the save and win the next start-up search.
+  for (int i = 0; i < kProfileCount; ++i) store_->slots[i].active = i == currentSlot_ ? 1 : 0;
+  SetSelectedButtons(1u << currentSlot_);
   SaveCurrentProfile();
   SaveProfileStore();
 }

@@ -165,6 +165,30 @@ TEST_F(ProfileStateTest, TwoActiveSlotsTheFirstThatLoadsWins) {
   EXPECT_EQ(state_.SelectedProfileButtons(), (1u << 1) | (1u << 3));
 }
 
+// A stale active flag in a slot without the in-use marker must not become the next start's profile.
+TEST_F(ProfileStateTest, TheProfileWrittenIsTheOneTheNextStartFinds) {
+  ProfileStore store = EmptyStore();
+  store.slots[1].active = 1;  // active, never marked in use
+  store.slots[3].slotMagic = kSlotMagic;
+  store.slots[3].active = 1;
+  WriteStore(store);
+  WriteProfile(1, 1100);
+  WriteProfile(3, 1300);
+  state_.LoadProfileStore();
+  ASSERT_EQ(state_.currentSlot(), 3);
+  state_.SaveAfterWrite();
+  EXPECT_EQ(state_.SelectedProfileButtons(), 1u << 3);
+
+  RecordingNotifier notifier;
+  ProfileState next(dir_.path(), notifier);
+  next.LoadProfileStore();
+  EXPECT_EQ(next.currentSlot(), 3);
+  EXPECT_EQ(next.current().dpiLevels[0], 1300);
+  for (int i = 0; i < kProfileCount; ++i) {
+    EXPECT_EQ(next.store().slots[i].active, i == 3 ? 1 : 0) << i;
+  }
+}
+
 TEST_F(ProfileStateTest, LoadProfileFileCases) {
   ASSERT_TRUE(CreateDirectories(dir_ / "Profile"));
   ProfileConfig good;
@@ -303,14 +327,15 @@ TEST_F(ProfileStateTest, SavingWhenTheProfileFolderIsGoneReportsIt) {
 }
 
 TEST_F(ProfileStateTest, ReadOnlyDataFolderKeepsDefaultsInMemory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   ASSERT_TRUE(CreateDirectories(dir_ / "Profile"));
-  ::chmod((dir_ / "Profile").c_str(), 0555);
-  state_.LoadProfileStore();
-  ::chmod((dir_ / "Profile").c_str(), 0755);
-  EXPECT_EQ(state_.current().magic, kProfileMagic);
-  EXPECT_EQ(state_.current().dpiLevels[0], 750);
-  ASSERT_FALSE(notifier_.messages.empty());
+  test::AsUnprivilegedUser({dir_.path()}, [&] {
+    ::chmod((dir_ / "Profile").c_str(), 0555);
+    state_.LoadProfileStore();
+    ::chmod((dir_ / "Profile").c_str(), 0755);
+    EXPECT_EQ(state_.current().magic, kProfileMagic);
+    EXPECT_EQ(state_.current().dpiLevels[0], 750);
+    EXPECT_FALSE(notifier_.messages.empty());
+  });
 }
 
 TEST_F(ProfileStateTest, RestoreDefaultsAndNamesInTheInterfaceLanguage) {
