@@ -1,11 +1,14 @@
 #include "platform/FileUtil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace orbeko {
@@ -51,6 +54,31 @@ long ReadRecordFile(const std::string& path, void* record, std::size_t size, int
   return static_cast<long>(data->size());
 }
 
+namespace {
+
+// Temporary files of a save are named "<file>.tmp-<pid>-XXXXXX", so a later save can tell the leftover
+// of a process that died mid-save (its pid is gone) from one that another running copy is writing now.
+constexpr const char* kTempMarker = ".tmp-";
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = ParentFolder(path);
+  const std::string prefix = path.substr(folder.empty() ? 0 : folder.size() + 1) + kTempMarker;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (pid <= 0 || !end || *end != '-') continue;
+    const std::string stale = folder.empty() ? name : JoinPath(folder, name);
+    if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) ::unlink(stale.c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {
   int dummy = 0;
   int& err = error ? *error : dummy;
@@ -60,7 +88,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     err = errno;
     return false;
   }
-  std::string tmpl = path + ".XXXXXX";
+  RemoveStaleTemporaries(path);
+  std::string tmpl = path + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) {
     err = errno;
