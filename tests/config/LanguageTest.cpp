@@ -216,17 +216,18 @@ TEST_F(LanguageTest, SaveLanguageIntoAMissingFolderShowsTheMissingPath) {
 }
 
 TEST_F(LanguageTest, SaveLanguageWithoutAccessShowsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   SwitchLanguage(2, paths_, "K41", notifier_);
   const std::string locked = data_ / "locked";
   CreateDirectory(locked);
-  chmod(locked.c_str(), 0500);
-  AppPaths denied = paths_;
-  denied.dataFolder = locked;
-  EXPECT_FALSE(SaveLanguage(denied, 3, notifier_));
-  chmod(locked.c_str(), 0700);
-  ASSERT_EQ(notifier_.messages.size(), 1u);
-  EXPECT_EQ(notifier_.messages[0].text, "Access to the file was denied.");
+  test::AsUnprivilegedUser({data_.path()}, [&] {
+    chmod(locked.c_str(), 0500);
+    AppPaths denied = paths_;
+    denied.dataFolder = locked;
+    EXPECT_FALSE(SaveLanguage(denied, 3, notifier_));
+    chmod(locked.c_str(), 0700);
+    ASSERT_EQ(notifier_.messages.size(), 1u);
+    EXPECT_EQ(notifier_.messages[0].text, "Access to the file was denied.");
+  });
 }
 
 TEST_F(LanguageTest, EveryShippedLanguageFileHasAllKeys) {

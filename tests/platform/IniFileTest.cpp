@@ -111,13 +111,14 @@ TEST(IniFileTest, WriteKeepsEncodingLineEndsAndOtherLines) {
 }
 
 TEST(IniFileTest, FailedWriteLeavesFileAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
   WriteFile(dir / "a.ini", "[s]\nk=1\n");
-  ::chmod(dir.path().c_str(), 0555);
-  EXPECT_FALSE(IniFile(dir / "a.ini").WriteString("s", "k", "2"));
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(dir / "a.ini"), "[s]\nk=1\n");
+  test::AsUnprivilegedUser({dir.path()}, [&] {
+    ::chmod(dir.path().c_str(), 0555);
+    EXPECT_FALSE(IniFile(dir / "a.ini").WriteString("s", "k", "2"));
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(dir / "a.ini"), "[s]\nk=1\n");
+  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ class TempDir {
 };
 
 // Sets (or with nullopt unsets) an environment variable and restores it afterwards.
+// Runs `body` as an unprivileged user, so that folder and file permissions apply: as is for a normal
+// user; under root (CI) in a child process that gives `paths` (recursively) to the user "nobody" and
+// drops to it. The body's test failures count in the test.
+void AsUnprivilegedUser(const std::vector<std::string>& paths, const std::function<void()>& body);
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value);
