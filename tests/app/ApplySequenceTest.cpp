@@ -224,3 +224,122 @@ TEST_F(ApplySequenceTest, WorkerReportsSuccessAndFailureThroughMessages) {
 
 }  // namespace
 }  // namespace orbeko
+
+namespace orbeko {
+namespace {
+
+// Counts the device link's pauses (one after each command) and pulls the plug at the n-th.
+class UnplugAtPause final : public Sleeper {
+ public:
+  UnplugAtPause(EmulatedMouse& mouse, int n) : mouse_(mouse), n_(n) {}
+  void Sleep(std::uint32_t) override {
+    if (++count_ == n_) mouse_.Unplug();
+  }
+
+ private:
+  EmulatedMouse& mouse_;
+  int n_;
+  int count_ = 0;
+};
+
+// The failure code the sequence must report when `command` is the first that does not go through, or
+// kSucceeded for the commands whose result is ignored (macro download, DPI level, report rate).
+int ExpectedFailure(std::uint8_t command) {
+  switch (command) {
+    case 0x12:
+      return ApplySequence::kFailButtonMap;
+    case 0x0C:
+      return ApplySequence::kFailLedColor;
+    case 0x0D:
+      return ApplySequence::kFailLedEffect;
+    case 0x03:
+      return ApplySequence::kFailBodyLight;
+    case 0x11:
+      return ApplySequence::kFailDpi;
+    default:
+      return ApplySequence::kSucceeded;
+  }
+}
+
+// A failure of each command (and of each data phase), and an unplug after every command: the sequence
+// stops with that command's failure code, sends nothing after it, and never hangs.
+TEST(ApplySequenceFaults, EachCommandFailingAndAnUnplugAtEachPoint) {
+  test::TempDir dir;
+  test::RecordingNotifier notifier;
+  RecordingSleeper pauses;
+  MacroLibrary macros(dir.path(), notifier, pauses);
+  MacroRecord macro = Macro(0x16000001, 'A');
+  ASSERT_EQ(macros.StoreMacroRecord(&macro), 1);
+  ProfileConfig profile;
+  FillDefaultProfile(profile);
+  profile.buttons[3].functionCode = 6;  // a macro button, so a macro download is among the commands
+  std::array<std::int32_t, kButtonCount> table{};
+  table[3] = 0x16000001;
+  RecordingPointerSettings pointer;
+
+  struct Case {
+    const char* name;
+    std::uint8_t command;
+    bool dataPhase;
+  } cases[] = {
+      {"button map", 0x12, false}, {"button map data", 0x12, true}, {"macro download", 0x13, false},
+      {"macro data", 0x13, true},  {"LED colour", 0x0C, false},     {"LED effect", 0x0D, false},
+      {"body light", 0x03, false}, {"DPI table", 0x11, false},      {"DPI table data", 0x11, true},
+      {"DPI level", 0x0B, false},  {"report rate", 0x01, false},
+  };
+  for (const Case& c : cases) {
+    EmulatedMouse mouse;
+    RecordingSleeper linkPauses;
+    CUSBDriver device(mouse, linkPauses);
+    ASSERT_EQ(device.OpenDevice(), 1);
+    if (c.dataPhase) {
+      mouse.FailDataReports(c.command);
+    } else {
+      mouse.FailCommand(c.command);
+    }
+    ApplySequence sequence(device, macros, pointer, pauses);
+    EXPECT_EQ(sequence.Run(
+                  profile, table, [](int) {}, nullptr),
+              ExpectedFailure(c.command))
+        << c.name;
+    if (ExpectedFailure(c.command) == ApplySequence::kSucceeded) continue;
+    // Nothing after the failed command reached the mouse.
+    bool failed = false;
+    for (const auto& t : mouse.Transfers()) {
+      if (t.kind != EmulatedTransfer::kSetFeature || t.report.size() < 2) continue;
+      EXPECT_FALSE(failed) << c.name << ": command " << int(t.report[1]) << " sent after the failure";
+      failed = failed || !t.ok;
+    }
+  }
+
+  // Unplugged after the n-th command, for every n until the sequence gets through whole.
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 200) << "the sequence never finished";
+    EmulatedMouse mouse;
+    UnplugAtPause unplug(mouse, n);
+    CUSBDriver device(mouse, unplug);
+    ASSERT_EQ(device.OpenDevice(), 1);
+    ApplySequence sequence(device, macros, pointer, pauses);
+    const int result = sequence.Run(
+        profile, table, [](int) {}, nullptr);
+    // The first failed command whose result counts (a data report belongs to the command before it;
+    // a failed macro download, DPI level or report rate goes unreported, and the next command fails).
+    std::uint8_t firstFailed = 0, command = 0;
+    for (const auto& t : mouse.Transfers()) {
+      if (t.kind == EmulatedTransfer::kSetFeature && t.report.size() >= 2) command = t.report[1];
+      if (!t.ok && ExpectedFailure(command) != ApplySequence::kSucceeded) {
+        firstFailed = command;
+        break;
+      }
+    }
+    if (firstFailed == 0) {
+      EXPECT_EQ(result, ApplySequence::kSucceeded) << "unplugged after command " << n;
+      break;
+    }
+    EXPECT_EQ(result, ExpectedFailure(firstFailed))
+        << "unplugged after command " << n << ", first failed " << int(firstFailed);
+  }
+}
+
+}  // namespace
+}  // namespace orbeko
