@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 
 #include "device/CUSBDriver.h"
 #include "device/EmulatedMouse.h"
@@ -339,6 +342,58 @@ TEST(ApplySequenceFaults, EachCommandFailingAndAnUnplugAtEachPoint) {
     EXPECT_EQ(result, ExpectedFailure(firstFailed))
         << "unplugged after command " << n << ", first failed " << int(firstFailed);
   }
+}
+
+// A thousand applies in a row through the worker, a random command failing in some: every one ends
+// with exactly one answer, the right one, and the worker is never left busy.
+TEST(ApplySequenceFaults, AThousandAppliesWithRandomFailures) {
+  test::TempDir dir;
+  test::RecordingNotifier notifier;
+  RecordingSleeper pauses, linkPauses;
+  MacroLibrary macros(dir.path(), notifier, pauses);
+  ProfileConfig profile;
+  FillDefaultProfile(profile);
+  std::array<std::int32_t, kButtonCount> table{};
+  RecordingPointerSettings pointer;
+  EmulatedMouse mouse;
+  CUSBDriver device(mouse, linkPauses);
+  ASSERT_EQ(device.OpenDevice(), 1);
+  ApplySequence sequence(device, macros, pointer, pauses);
+  ManualResetEvent event;
+  RecordingSink progress, owner;
+  ApplyWorker worker(sequence, profile, table, event, {&progress, &owner}, nullptr, pauses);
+  worker.Start();
+  const std::uint8_t commands[] = {0x12, 0x0C, 0x0D, 0x03, 0x11, 0x0B, 0x01};
+  std::mt19937 random(1215);
+  for (int round = 0; round < 1000; ++round) {
+    mouse.ClearFailures();
+    mouse.ClearTransfers();
+    const bool fail = random() % 3 == 0;
+    const std::uint8_t command = commands[random() % std::size(commands)];
+    if (fail) mouse.FailCommand(command, 1);
+    worker.idle = 0;  // as the window does before it wakes the worker
+    event.Set();
+    bool answered = false;
+    for (int wait = 0; wait < 2000 && !answered; ++wait) {
+      {
+        std::lock_guard lock(owner.mutex);
+        answered = owner.messages.size() == static_cast<std::size_t>(round) + 1;
+      }
+      if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answered) << "round " << round << " got no answer";
+    std::lock_guard lock(owner.mutex);
+    const auto& m = owner.messages.back();
+    const int expected = fail ? ExpectedFailure(command) : ApplySequence::kSucceeded;
+    if (expected == ApplySequence::kSucceeded) {
+      ASSERT_EQ(m.message, kMsgApplySucceeded) << "round " << round;
+    } else {
+      ASSERT_EQ(m.message, kMsgApplyFailed) << "round " << round;
+      ASSERT_EQ(m.lParam, expected) << "round " << round;
+    }
+    worker.idle = 1;  // as the window does when it handles the answer
+  }
+  worker.Stop();
 }
 
 }  // namespace
