@@ -13,8 +13,8 @@ struct CtlRun {
   std::string output;  // standard output and standard error
 };
 
-inline CtlRun Ctl(const std::string& dataHome, const std::string& args) {
-  const std::string command = "XDG_DATA_HOME='" + dataHome + "' '" ORBEKO_CTL "' " + args + " 2>&1";
+// Runs a shell command line and collects what it prints.
+inline CtlRun RunCommandLine(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   CtlRun run{-1, {}};
   if (!pipe) return run;
@@ -25,5 +25,11 @@ inline CtlRun Ctl(const std::string& dataHome, const std::string& args) {
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+#ifdef ORBEKO_CTL
+inline CtlRun Ctl(const std::string& dataHome, const std::string& args) {
+  return RunCommandLine("XDG_DATA_HOME='" + dataHome + "' '" ORBEKO_CTL "' " + args + " 2>&1");
+}
+#endif
 
 }  // namespace orbeko

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/CtlRunner.h"
 #include "platform/Download.h"
 #include "platform/Shell.h"
 #include "platform/Sleeper.h"
@@ -123,25 +124,11 @@ TEST(FirmwareHandOff, AMouseInFirmwareModeStartsTheToolFromTheCommonFolder) {
   EXPECT_NE(notifier.messages[0].text.find("No such file or directory"), std::string::npos);
 }
 
-struct CtlRun {
-  int status = -1;
-  std::string output;
-};
-
 // orbeko-ctl copied into its own program folder, as an installation would have it.
 CtlRun FirmwareCheck(const std::string& programFolder, const std::string& dataHome, const std::string& caFile,
                      const std::string& args) {
-  const std::string command = "XDG_DATA_HOME='" + dataHome + "' ORBEKO_FIRMWARE_CA_FILE='" + caFile + "' '" +
-                              programFolder + "/orbeko-ctl' --emulate firmware check " + args + " 2>&1";
-  CtlRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunCommandLine("XDG_DATA_HOME='" + dataHome + "' ORBEKO_FIRMWARE_CA_FILE='" + caFile + "' '" + programFolder +
+                        "/orbeko-ctl' --emulate firmware check " + args + " 2>&1");
 }
 
 TEST(FirmwareCheckCommand, InstalledThenOnlineManifestAgainstTheEmulatedMouse) {
