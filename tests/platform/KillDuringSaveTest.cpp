@@ -3,6 +3,7 @@
 // one of the two contents whole, and the next save must clear the killed child's temporary files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,9 @@ TEST(KillDuringSave, EveryFileIsTheOldOrTheNewContentAndNoTemporaryOutlivesTheNe
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Never outlive the test: an orphan would save forever and hold the test runner's output open.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() == 1) ::_exit(0);
       test::RecordingNotifier quiet;
       ProfileState p(dir.path(), quiet);
       MacroLibrary m(dir.path(), quiet);
