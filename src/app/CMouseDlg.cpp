@@ -12,10 +12,10 @@ namespace mousepage = skin::mousepage;
 CMouseDlg::CMouseDlg(const std::string& deviceModel, QWidget* parent) : CPage(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   const QString folder = QString::fromStdString(deviceModel) + QLatin1Char('/');
-  normal_ = LoadSkinPixmap(folder + QString::fromLatin1(mousepage::kPictures.normal));
-  over_ = LoadSkinPixmap(folder + QString::fromLatin1(mousepage::kPictures.over));
-  down_ = LoadSkinPixmap(folder + QString::fromLatin1(mousepage::kPictures.down));
-  resize(normal_.isNull() ? ToQSize(mousepage::kSize) : normal_.deviceIndependentSize().toSize());
+  normal_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.normal)));
+  over_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.over)));
+  down_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.down)));
+  resize(normal_.isNull() ? ToQSize(mousepage::kSize) : normal_.get().deviceIndependentSize().toSize());
   // Until the main window puts the page at its place: at the parent's right edge, vertically centred.
   if (parent) move(parent->width() - width(), (parent->height() - height()) / 2);
 
@@ -44,7 +44,7 @@ void CMouseDlg::paintEvent(QPaintEvent*) {
   if (normal_.isNull()) {
     painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
   } else {
-    painter.drawPixmap(0, 0, normal_);
+    painter.drawPixmap(0, 0, normal_.get());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/CPage.h"
 #include "controls/SkinLayout.h"
+#include "controls/SkinPicture.h"
 
 namespace orbeko {
 
@@ -35,7 +36,7 @@ class CMouseDlg final : public CPage {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap normal_, over_, down_;
+  SkinPicture normal_, over_, down_;
   std::array<CGDIBitmapBtn*, kButtonCount> buttons_{};
 };
 

@@ -135,14 +135,13 @@ void CDlgMainSet::ApplySkin() {
   chineseFace_ = chineseUi.load() == 1;
   const skin::ResourceTriple& ids = chineseFace_ ? mainset::kChineseFace : mainset::kEnglishFace;
   face_ = SkinTriple::FromResources(ids);
-  const QImage down = face_.down.toImage();
 
   for (int i = 0; i < mainset::kDpiCount; ++i) {
     dpi_[static_cast<std::size_t>(i)]->SetSkin(ToQRect(mainset::kDpiButtons[static_cast<std::size_t>(i)]), face_);
   }
   for (CPngHSliderBar* bar : {speed_, height_}) {
     const QRect r = bar->geometry();
-    bar->SetBackground(r.x(), r.y(), r.width(), r.height(), down);
+    bar->SetBackground(r.x(), r.y(), r.width(), r.height(), face_.down);
   }
   precision_->SetSkin(ToQRect(mainset::kPrecision), face_);
   for (int i = 0; i < 3; ++i)
@@ -156,7 +155,7 @@ void CDlgMainSet::ApplySkin() {
   linesDown_->SetSkin(ToQRect(mainset::kLinesDown.For(chineseFace_)), face_);
   for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i]->SetSkin(ToQRect(mainset::kCaptions[i]), face_);
   for (CIrrButton* tab : tabs_) {
-    tab->SetPictureResources(ids.normal, ids.down, ids.over, ids.normal);
+    tab->SetPictures(face_.normal, face_.down, face_.over, face_.normal);
   }
   update();
 }

@@ -43,7 +43,7 @@ CSettingDlg::CSettingDlg(int buttonIndex, const QString& currentFunction, const 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(Text("str_panel"));
   setFocusPolicy(Qt::StrongFocus);
-  setFixedSize(pictures_.isNull() ? ToQSize(setting::kSize) : pictures_.normal.deviceIndependentSize().toSize());
+  setFixedSize(pictures_.isNull() ? ToQSize(setting::kSize) : pictures_.normal.get().deviceIndependentSize().toSize());
   if (parent) {
     const QWidget* owner = parent->window();
     const QRect frame = owner->frameGeometry();
@@ -229,7 +229,7 @@ void CSettingDlg::paintEvent(QPaintEvent*) {
   if (pictures_.isNull()) {
     painter.fillRect(rect(), QColor(0x12, 0x14, 0x17));
   } else {
-    painter.drawPixmap(0, 0, pictures_.normal);
+    painter.drawPixmap(0, 0, pictures_.normal.get());
   }
   tips_.Clear();
   const auto line = [&](const skin::Rect& rect, const QString& text, unsigned color, int flags) {

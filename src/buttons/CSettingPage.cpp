@@ -24,7 +24,7 @@ void CSettingPage::paintEvent(QPaintEvent*) {
   if (pictures_.isNull()) {
     painter.fillRect(rect(), QColor(0x0F, 0x0F, 0x0F));
   } else {
-    painter.drawPixmap(0, 0, pictures_.normal);
+    painter.drawPixmap(0, 0, pictures_.normal.get());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "controls/CBitmapEdit.h"
 
+#include <QEvent>
 #include <QPalette>
 
 #include "controls/SkinResources.h"
@@ -25,8 +26,16 @@ void CBitmapEdit::SetFontHeight(int pixels) {
   setFont(SkinFont(pixels, 500));
 }
 
-void CBitmapEdit::SetBackground(const QRect& rect, const QPixmap& picture) {
-  const QPixmap cut = CutPicture(picture, rect);
+void CBitmapEdit::SetBackground(const QRect& rect, const SkinPicture& picture) {
+  background_ = picture;
+  backgroundRect_ = rect;
+  backgroundPending_ = true;
+  if (picture.isLoaded() || isVisible()) ApplyBackground();
+}
+
+void CBitmapEdit::ApplyBackground() {
+  backgroundPending_ = false;
+  const QPixmap cut = background_.Piece(backgroundRect_);
   QPalette pal = palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     pal.setBrush(group, QPalette::Base, cut.isNull() ? QBrush(Qt::transparent) : QBrush(cut));
@@ -34,8 +43,9 @@ void CBitmapEdit::SetBackground(const QRect& rect, const QPixmap& picture) {
   setPalette(pal);
 }
 
-void CBitmapEdit::SetBackground(const QRect& rect, const QImage& picture) {
-  SetBackground(rect, QPixmap::fromImage(picture));
+bool CBitmapEdit::event(QEvent* event) {
+  if (backgroundPending_ && (event->type() == QEvent::Polish || event->type() == QEvent::Show)) ApplyBackground();
+  return QLineEdit::event(event);
 }
 
 }  // namespace orbeko

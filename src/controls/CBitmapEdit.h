@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRect>
+
+#include "controls/SkinPicture.h"
 
 namespace orbeko {
 
@@ -16,16 +19,24 @@ class CBitmapEdit : public QLineEdit {
 
   explicit CBitmapEdit(QWidget* parent = nullptr, int fontHeight = 12);
 
-  // Cuts `rect` (page coordinates) out of the page picture as the field's background.
-  void SetBackground(const QRect& rect, const QImage& picture);
-  void SetBackground(const QRect& rect, const QPixmap& picture);
+  // Cuts `rect` (page coordinates) out of the page picture as the field's background, once the field
+  // is first polished or shown (a field on a page not shown yet leaves the page picture undecoded).
+  void SetBackground(const QRect& rect, const SkinPicture& picture);
   void SetFontHeight(int pixels);
   int fontHeight() const { return fontHeight_; }
 
   static QColor TextColor() { return QColor(88, 95, 103); }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void ApplyBackground();
+
   int fontHeight_;
+  SkinPicture background_;
+  QRect backgroundRect_;
+  bool backgroundPending_ = false;
 };
 
 }  // namespace orbeko

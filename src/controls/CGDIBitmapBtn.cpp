@@ -21,12 +21,10 @@ CGDIBitmapBtn::CGDIBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void CGDIBitmapBtn::SetPictures(const QRect& rect, const QPixmap& normal, const QPixmap& over, const QPixmap& down,
-                                const QPixmap& disabled) {
-  normal_ = CutPicture(normal, rect);
-  hover_ = CutPicture(over, rect);
-  pressed_ = CutPicture(down, rect);
-  disabled_ = CutPicture(disabled, rect);
+void CGDIBitmapBtn::SetPictures(const QRect& rect, const SkinPicture& normal, const SkinPicture& over,
+                                const SkinPicture& down, const SkinPicture& disabled) {
+  sourceRect_ = rect;
+  pieces_ = {Piece{normal}, Piece{over}, Piece{down}, Piece{disabled}};
   update();
 }
 
@@ -37,11 +35,16 @@ void CGDIBitmapBtn::SetSkin(const QRect& rect, const SkinTriple& window) {
 
 void CGDIBitmapBtn::SetPictureHandles(const QPixmap& normal, const QPixmap& over, const QPixmap& down,
                                       const QPixmap& disabled) {
-  normal_ = normal;
-  hover_ = over;
-  pressed_ = down;
-  disabled_ = disabled;
-  update();
+  SetPictures(QRect(), normal, over, down, disabled);
+}
+
+const QPixmap& CGDIBitmapBtn::Picture(Look look) const {
+  const Piece& piece = pieces_[static_cast<std::size_t>(look)];
+  if (!piece.done) {
+    piece.done = true;
+    piece.cut = sourceRect_.isNull() ? piece.source.get() : piece.source.Piece(sourceRect_);
+  }
+  return piece.cut;
 }
 
 void CGDIBitmapBtn::SetCheckStyle(bool on) {
@@ -86,23 +89,22 @@ CGDIBitmapBtn::Look CGDIBitmapBtn::CurrentLook() const {
 }
 
 QSize CGDIBitmapBtn::sizeHint() const {
-  return normal_.isNull() ? QSize(16, 16) : normal_.deviceIndependentSize().toSize();
+  const QPixmap& normal = Picture(Look::kNormal);
+  return normal.isNull() ? QSize(16, 16) : normal.deviceIndependentSize().toSize();
 }
 
 void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
-  const QPixmap* picture = &normal_;
+  const Look look = CurrentLook();
+  const QPixmap* picture = &Picture(look);
   QColor textColor = normalText_;
-  switch (CurrentLook()) {
+  switch (look) {
     case Look::kPressed:
-      picture = &pressed_;
       textColor = pressedText_;
       break;
     case Look::kHover:
-      picture = &hover_;
       textColor = hoverText_;
       break;
     case Look::kDisabled:
-      picture = &disabled_;
       textColor = DisabledText();
       break;
     case Look::kNormal:

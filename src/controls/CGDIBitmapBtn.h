@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QRect>
+
+#include <array>
 #include <QColor>
 #include <QPixmap>
 #include <QString>
@@ -27,14 +30,16 @@ class CGDIBitmapBtn : public QAbstractButton {
 
   explicit CGDIBitmapBtn(QWidget* parent = nullptr);
 
-  // Cuts `rect` (parent coordinates) out of each window picture; a null source leaves its picture
-  // empty. Pages pass (normal, over, down, normal) of their picture triple.
-  void SetPictures(const QRect& rect, const QPixmap& normal, const QPixmap& over, const QPixmap& down,
-                   const QPixmap& disabled);
+  // Cuts `rect` (parent coordinates) out of each window picture, each when that look is first shown;
+  // a null source leaves its picture empty. Pages pass (normal, over, down, normal) of their triple.
+  void SetPictures(const QRect& rect, const SkinPicture& normal, const SkinPicture& over,
+                   const SkinPicture& down, const SkinPicture& disabled);
   // Places the button at `rect` and cuts its pictures out of the window's triple.
   void SetSkin(const QRect& rect, const SkinTriple& window);
   // Takes four ready pictures.
   void SetPictureHandles(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disabled);
+  // The picture of a look, cut from its window picture now if it has not been yet.
+  const QPixmap& Picture(Look look) const;
 
   // With the check style, the pressed look follows the selected state instead of the mouse button.
   void SetCheckStyle(bool on);
@@ -81,7 +86,14 @@ class CGDIBitmapBtn : public QAbstractButton {
   bool captionTip_ = false;  // the tooltip is the caption, set because it was cut
   void SetHovering(bool on);
 
-  QPixmap normal_, hover_, pressed_, disabled_;
+  // Per look (in the order of Look): the window picture, and the piece cut from it once needed.
+  struct Piece {
+    SkinPicture source;
+    mutable QPixmap cut;
+    mutable bool done = false;
+  };
+  std::array<Piece, 4> pieces_;
+  QRect sourceRect_;  // where the pieces lie in their window pictures; null: the pictures are whole
   bool checkStyle_ = false;
   bool selected_ = false;
   bool hoverEnabled_ = true;

@@ -14,16 +14,13 @@ CIrrButton::CIrrButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void CIrrButton::SetPictureResources(int normalId, int pressedId, int hoverId, int disabledId) {
-  SetPictures(LoadBitmapResource(normalId), LoadBitmapResource(pressedId), LoadBitmapResource(hoverId),
-              LoadBitmapResource(disabledId));
+  SetPictures(BitmapResourcePicture(normalId), BitmapResourcePicture(pressedId), BitmapResourcePicture(hoverId),
+              BitmapResourcePicture(disabledId));
 }
 
-void CIrrButton::SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover,
-                             const QPixmap& disabled) {
-  normal_ = normal;
-  pressed_ = pressed;
-  hover_ = hover;
-  disabled_ = disabled;
+void CIrrButton::SetPictures(const SkinPicture& normal, const SkinPicture& pressed, const SkinPicture& hover,
+                             const SkinPicture& disabled) {
+  pieces_ = {Piece{normal}, Piece{hover}, Piece{pressed}, Piece{disabled}};
   update();
 }
 
@@ -83,26 +80,21 @@ CIrrButton::Look CIrrButton::CurrentLook() const {
 }
 
 void CIrrButton::paintEvent(QPaintEvent*) {
-  const QPixmap* picture = &normal_;
+  const Look look = CurrentLook();
   QColor textColor = normalText_;
-  switch (CurrentLook()) {
-    case Look::kDisabled:
-      picture = &disabled_;
-      break;
-    case Look::kPressed:
-      picture = &pressed_;
-      textColor = pressedText_;
-      break;
-    case Look::kHover:
-      picture = &hover_;
-      textColor = hoverText_;
-      break;
-    case Look::kNormal:
-      break;
+  if (look == Look::kPressed) textColor = pressedText_;
+  if (look == Look::kHover) textColor = hoverText_;
+  // The piece under the button, cut when its look is first shown (and again if the button moved).
+  Piece& piece = pieces_[static_cast<std::size_t>(look)];
+  const QRect box(sourceOffset_, size());
+  if (piece.rect != box) {
+    piece.rect = box;
+    piece.cut = piece.source.Piece(box);
   }
+  const QPixmap* picture = &piece.cut;
   QPainter painter(this);
   painter.setClipRegion(shape_);
-  if (!picture->isNull()) painter.drawPixmap(QPoint(0, 0), *picture, QRect(sourceOffset_, size()));
+  if (!picture->isNull()) painter.drawPixmap(QPoint(0, 0), *picture);
   const QString caption = text();
   if (caption.isEmpty()) return;
   // The caption sits by the length of its text around the centre of the button's box.

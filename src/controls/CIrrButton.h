@@ -6,6 +6,10 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <array>
+
+#include "controls/SkinPicture.h"
+
 namespace orbeko {
 
 // A button of any shape (the main window's tabs, profile and apply buttons): its shape is a region of
@@ -21,7 +25,8 @@ class CIrrButton : public QAbstractButton {
 
   // Four numbered bitmaps, each a picture of the whole parent window.
   void SetPictureResources(int normalId, int pressedId, int hoverId, int disabledId);
-  void SetPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover, const QPixmap& disabled);
+  void SetPictures(const SkinPicture& normal, const SkinPicture& pressed, const SkinPicture& hover,
+                   const SkinPicture& disabled);
 
   // Places the button over `region` (parent client coordinates): its bounding box becomes the
   // button's rectangle and the offset into the window pictures, the region its shape, the box centre
@@ -52,7 +57,13 @@ class CIrrButton : public QAbstractButton {
   void Press(QMouseEvent* event);
   void SetHovering(bool on);
 
-  QPixmap normal_, pressed_, hover_, disabled_;
+  // Per look (in the order of Look): the window picture and the piece of it under the button.
+  struct Piece {
+    SkinPicture source;
+    QRect rect;
+    QPixmap cut;
+  };
+  std::array<Piece, 4> pieces_;
   QRegion shape_;         // in the button's own coordinates
   QPoint sourceOffset_;   // top-left of the button in the parent (and in the window pictures)
   QPoint captionCentre_;  // in parent coordinates

@@ -123,8 +123,10 @@ void CPngHSliderBar::SetRange(int min, int max) {
   if (thumb_) thumb_->SetRange(min, max);
 }
 
-void CPngHSliderBar::SetBackground(int x, int y, int width, int height, const QImage& image) {
-  background_ = image.isNull() ? QImage() : image.copy(x, y, width, height);
+void CPngHSliderBar::SetBackground(int x, int y, int width, int height, const SkinPicture& picture) {
+  background_ = picture;
+  backgroundRect_ = QRect(x, y, width, height);
+  backgroundCut_ = false;
   update();
 }
 
@@ -161,9 +163,13 @@ bool CPngHSliderBar::event(QEvent* event) {
 }
 
 void CPngHSliderBar::paintEvent(QPaintEvent*) {
-  if (background_.isNull()) return;
+  if (!backgroundCut_) {
+    backgroundCut_ = true;
+    backgroundPiece_ = background_.Piece(backgroundRect_);
+  }
+  if (backgroundPiece_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, background_);
+  painter.drawPixmap(0, 0, backgroundPiece_);
 }
 
 void CPngHSliderBar::mousePressEvent(QMouseEvent* event) {

@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+
+#include "controls/SkinPicture.h"
 
 namespace orbeko {
 
@@ -70,7 +73,7 @@ class CPngHSliderBar : public QWidget {
   void SetTrack(int left, int top, int right, int bottom);
   void SetRange(int min, int max);
   // Cuts the rectangle (owner coordinates) out of the owner's picture as the bar's face.
-  void SetBackground(int x, int y, int width, int height, const QImage& image);
+  void SetBackground(int x, int y, int width, int height, const SkinPicture& picture);
   void SetPos(int value);
   int GetPos() const;
   // With false, clicks on the bar and drags of the thumb are ignored.
@@ -93,7 +96,10 @@ class CPngHSliderBar : public QWidget {
   int id_ = 0;
   int trackLeft_ = 0, trackTop_ = 0, trackRight_ = 0, trackBottom_ = 0;
   int min_ = 0, max_ = 10;
-  QImage background_;
+  SkinPicture background_;  // the owner's picture; its part backgroundRect_ is cut at the first paint
+  QRect backgroundRect_;
+  QPixmap backgroundPiece_;
+  bool backgroundCut_ = false;
   CPngHSlider* thumb_ = nullptr;
   bool disabled_ = false;
 };

@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QResource>
-#include <future>
 
 #include "platform/AppPaths.h"
 
@@ -67,6 +66,10 @@ QPixmap LoadBitmapResource(int id) {
   return QPixmap(ResourcePath("bitmap", id));
 }
 
+SkinPicture BitmapResourcePicture(int id) {
+  return SkinPicture::FromPath(ResourcePath("bitmap", id));
+}
+
 QImage LoadPngResource(int id) {
   return QImage(ResourcePath("png", id));
 }
@@ -81,19 +84,12 @@ QIcon LoadIconResource(int id) {
 }
 
 SkinTriple SkinTriple::FromFiles(const skin::Triple& files) {
-  return {LoadSkinPixmap(QString::fromUtf8(files.normal)), LoadSkinPixmap(QString::fromUtf8(files.over)),
-          LoadSkinPixmap(QString::fromUtf8(files.down))};
+  return {SkinPicture::FromPath(SkinPath(files.normal)), SkinPicture::FromPath(SkinPath(files.over)),
+          SkinPicture::FromPath(SkinPath(files.down))};
 }
 
 SkinTriple SkinTriple::FromResources(const skin::ResourceTriple& ids) {
-  // Whole-window faces are large compressed pictures: the over and down faces are decoded on other
-  // threads while this one decodes the normal face, which shortens the start-up of the skinned windows.
-  const QString overPath = ResourcePath("bitmap", ids.over);
-  const QString downPath = ResourcePath("bitmap", ids.down);
-  auto over = std::async(std::launch::async, [overPath] { return QImage(overPath); });
-  auto down = std::async(std::launch::async, [downPath] { return QImage(downPath); });
-  QPixmap normal = LoadBitmapResource(ids.normal);
-  return {normal, QPixmap::fromImage(over.get()), QPixmap::fromImage(down.get())};
+  return {BitmapResourcePicture(ids.normal), BitmapResourcePicture(ids.over), BitmapResourcePicture(ids.down)};
 }
 
 QPixmap CutPicture(const QPixmap& source, const QRect& rect) {

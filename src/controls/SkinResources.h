@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "controls/SkinLayout.h"
+#include "controls/SkinPicture.h"
 
 namespace orbeko {
 
@@ -31,15 +32,18 @@ QImage LoadSkinImage(const QString& relativePath);
 // pictures (popup skin, language icons) and icons (application and tray menu icons). A number that is
 // not there gives a null picture.
 QPixmap LoadBitmapResource(int id);
+// The same bitmap, decoded when first needed.
+SkinPicture BitmapResourcePicture(int id);
 QImage LoadPngResource(int id);
 QPixmap LoadIconPixmap(int id);
 QIcon LoadIconResource(int id);
 
-// The three whole-window pictures of a skinned window (normal, over, down).
+// The three whole-window pictures of a skinned window (normal, over, down), each decoded when first
+// needed.
 struct SkinTriple {
-  QPixmap normal;
-  QPixmap over;
-  QPixmap down;
+  SkinPicture normal;
+  SkinPicture over;
+  SkinPicture down;
 
   static SkinTriple FromFiles(const skin::Triple& files);
   static SkinTriple FromResources(const skin::ResourceTriple& ids);

@@ -49,7 +49,6 @@ CDlgLEDSet::CDlgLEDSet(ProfileState& profiles, const std::string& deviceModel, Q
   const bool k42 = deviceModel == "K42";
   face_ = SkinTriple::FromFiles(k42 ? (chinese_ ? ledpage::kChineseK42 : ledpage::kEnglishK42)
                                     : (chinese_ ? ledpage::kChinese : ledpage::kEnglish));
-  faceImage_ = face_.normal.toImage();
   resize(ToQSize(ledpage::kSize));
 
   const auto button = [this](const skin::Rect& r) {
@@ -64,7 +63,7 @@ CDlgLEDSet::CDlgLEDSet(ProfileState& profiles, const std::string& deviceModel, Q
     bar->Create(thumb, r.left, r.top, r.right, r.bottom, this, id);
     bar->SetRange(min, max);
     bar->SetTrack(r.left, r.top, r.right - trackInset, r.bottom);
-    bar->SetBackground(r.left, r.top, r.width(), r.height(), faceImage_);
+    bar->SetBackground(r.left, r.top, r.width(), r.height(), face_.normal);
     return bar;
   };
 
@@ -206,6 +205,7 @@ bool CDlgLEDSet::PickFromWheel(const QPoint& point) {
   p.ledCustomColor = 1;
   setCursor(Qt::CrossCursor);
   // Whatever the page shows there is the colour: the wheel is part of the page picture.
+  if (faceImage_.isNull()) faceImage_ = face_.normal.get().toImage();
   const QColor picked = faceImage_.isNull() ? QColor(Qt::black) : faceImage_.pixelColor(point);
   p.ledColor = static_cast<std::uint32_t>(picked.red()) | (static_cast<std::uint32_t>(picked.green()) << 8) |
                (static_cast<std::uint32_t>(picked.blue()) << 16);

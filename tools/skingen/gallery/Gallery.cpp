@@ -334,7 +334,7 @@ void Controls(const QString& out) {
       slider->Create(SkinPath(skin::slider::kThumb), left, 30, left + 190, 42, &host, 2560);
       slider->SetTrack(left, 30, left + 170, 42);
       slider->SetRange(1, 20);
-      slider->SetBackground(left, 30, 190, 12, page);
+      slider->SetBackground(left, 30, 190, 12, QPixmap::fromImage(page));
       slider->SetPos(left == 10 ? 6 : 17);
     }
     auto* swatch = new CColorBtn(&host);
@@ -342,7 +342,7 @@ void Controls(const QString& out) {
     swatch->SetColor(QColor(0x40, 0xc4, 0xdd));
     auto* edit = new CBitmapEdit(&host);
     edit->setGeometry(215, 4, 40, 16);
-    edit->SetBackground(QRect(215, 4, 40, 16), page);
+    edit->SetBackground(QRect(215, 4, 40, 16), QPixmap::fromImage(page));
     edit->setText(QStringLiteral("255"));
     sheet.Add(QStringLiteral("Sliders at 6 and 17 of 1..20, a colour swatch and a number field (2x)"),
               Scaled(Grab(&host), 2));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+namespace orbeko {
+
+// A skin picture decoded when it is first needed, and then shared by every copy. Most whole-window
+// faces (the hover and pressed faces, the faces of pages not shown yet) are never looked at during
+// start-up, and each costs a few megabytes and milliseconds to decode. Window thread only.
+class SkinPicture {
+ public:
+  SkinPicture() = default;
+  // A picture that is there already (implicit, so every QPixmap still fits where a picture goes).
+  SkinPicture(const QPixmap& ready);  // NOLINT(google-explicit-constructor)
+  // The picture in `path` (a file or a ":/" resource); a missing or unreadable file reads as null.
+  static SkinPicture FromPath(const QString& path);
+
+  const QPixmap& get() const;
+  // The part `rect` of the picture. While the whole picture has not been needed it is decoded for the
+  // cut alone and not kept: most controls show only their own small piece of a hover or pressed face.
+  QPixmap Piece(const QRect& rect) const;
+  operator const QPixmap&() const { return get(); }  // NOLINT(google-explicit-constructor)
+  bool isNull() const { return get().isNull(); }
+  // Whether the picture has been decoded (tests, and the start-up figures).
+  bool isLoaded() const { return !state_ || state_->loaded; }
+
+ private:
+  struct State {
+    QString path;
+    QPixmap pixmap;
+    bool loaded = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace orbeko
