@@ -11,6 +11,7 @@
 
 namespace orbeko {
 
+class FirmwareModeLooks;
 class QtFdWatcher;
 class SingleInstance;
 
@@ -19,6 +20,9 @@ struct DriverOptions {
   bool traceHid = false;  // print every HID transfer to standard error
   bool verbose = false;   // say which input backend was chosen and why
   bool hidden = false;    // start hidden in the tray (the log-in autostart entry)
+  // The looks for a mouse in firmware-update mode, the first taken as the process starts so that the
+  // wait before the second overlaps everything start-up does; without them the window takes its own.
+  std::shared_ptr<FirmwareModeLooks> firmwareLooks;
 };
 
 // The application object: single instance, the process-wide events, the folders, the device model,

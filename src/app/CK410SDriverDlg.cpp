@@ -105,10 +105,10 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
+  firmwareLooks_ = app_.options().firmwareLooks ? app_.options().firmwareLooks
+                                                : std::make_shared<FirmwareModeLooks>(FirmwareModeLooks::OfThisSystem());
   firmwareHandOff = [this] {
-    // Tests point this at a fixture of the sysfs tree.
-    const char* root = std::getenv("ORBEKO_SYSFS_ROOT");
-    return HandOffFirmwareModeMouse(root && *root ? root : "/sys",
+    return HandOffFirmwareModeMouse(*firmwareLooks_,
                                     FirmwareFiles::For(app_.paths.programFolder, app_.deviceModel).startupFlasher,
                                     shell_, app_.notifier(), DefaultSleeper());
   };
@@ -161,6 +161,7 @@ bool CK410SDriverDlg::Initialize() {
   }
   app_.paths.SetSkinsFolder(app_.deviceModel);
   device_->SetDeviceModel(app_.deviceModel);
+  if (firmwareHandOff) firmwareLooks_->LookFirst();
   macros_->LoadMacroLibrary();
 
   BuildFace();
@@ -631,7 +632,7 @@ void CK410SDriverDlg::mousePressEvent(QMouseEvent* event) {
 
 void CK410SDriverDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawPixmap(0, 0, face_.normal);
+  painter.drawPixmap(0, 0, face_.normal.get());
   const QRect status = ToQRect(mw::kStatusLine);
   statusTips_.Clear();
   if (!statusText_.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "platform/QtFdWatcher.h"
 #include "platform/QtMessageSink.h"
 #include "platform/Shell.h"
+#include "support/FirmwareHandOff.h"
 
 class QLabel;
 class QSystemTrayIcon;
@@ -79,6 +80,8 @@ class CK410SDriverDlg final : public QDialog {
   void SwitchPage(int n);
 
   // The start-up hand-off to the firmware tool, filled by the firmware work; true when it took over.
+  // Its first look is taken as the window starts being built and its second when the build is done,
+  // so the wait between them costs start-up nothing.
   std::function<bool()> firmwareHandOff;
 
   // For tests and for the pages.
@@ -157,6 +160,7 @@ class CK410SDriverDlg final : public QDialog {
   QtMessageSink sink_{this};
   QtFdWatcher watcher_;
   Shell shell_;
+  std::shared_ptr<FirmwareModeLooks> firmwareLooks_;
   Autostart autostart_{AppPaths::ExecutablePath()};
   SkinTriple face_;
   CGDIBitmapBtn* minimizeButton_ = nullptr;

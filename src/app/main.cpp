@@ -3,9 +3,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <memory>
+
 #include "app/CK410SDriverApp.h"
+#include "support/FirmwareHandOff.h"
 
 int main(int argc, char* argv[]) {
+  // The first look for a mouse in firmware-update mode comes before anything else, so the half second
+  // until the second look passes while the program connects to the desktop and builds its window.
+  auto firmwareLooks = std::make_shared<orbeko::FirmwareModeLooks>(orbeko::FirmwareModeLooks::OfThisSystem());
+  firmwareLooks->LookFirst();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orbeko-driver"));
   QApplication::setApplicationVersion(QStringLiteral(ORBEKO_VERSION));
@@ -35,6 +42,7 @@ int main(int argc, char* argv[]) {
   options.traceHid = parser.isSet(traceHid);
   options.verbose = parser.isSet(verbose);
   options.hidden = parser.isSet(hidden);
+  options.firmwareLooks = firmwareLooks;
   orbeko::CK410SDriverApp app(options);
   return app.InitInstance();
 }

@@ -1,5 +1,7 @@
 #include "support/FirmwareHandOff.h"
 
+#include <cstdlib>
+
 #include "config/UiText.h"
 #include "platform/Shell.h"
 #include "platform/Sleeper.h"
@@ -9,14 +11,36 @@
 
 namespace orbeko {
 
+FirmwareModeLooks FirmwareModeLooks::OfThisSystem() {
+  const char* root = std::getenv("ORBEKO_SYSFS_ROOT");
+  return FirmwareModeLooks(root && *root ? root : "/sys");
+}
+
+void FirmwareModeLooks::LookFirst() {
+  if (firstAt_) return;
+  firstFound_ = IsUsbDevicePresent(root_, kFirmwareModeVendor, kFirmwareModeProduct);
+  firstAt_ = std::chrono::steady_clock::now();
+}
+
+bool FirmwareModeLooks::Present(Sleeper& sleeper) {
+  LookFirst();
+  if (firstFound_) return true;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *firstAt_);
+  if (since.count() < kFirmwareModeSecondLookMs) {
+    sleeper.Sleep(kFirmwareModeSecondLookMs - static_cast<unsigned>(since.count()));
+  }
+  return IsUsbDevicePresent(root_, kFirmwareModeVendor, kFirmwareModeProduct);
+}
+
 bool HandOffFirmwareModeMouse(const std::string& sysfsRoot, const std::string& flasher, Shell& shell,
                               UserNotifier& notifier, Sleeper& sleeper) {
-  bool present = IsUsbDevicePresent(sysfsRoot, kFirmwareModeVendor, kFirmwareModeProduct);
-  if (!present) {
-    sleeper.Sleep(kFirmwareModeSecondLookMs);
-    present = IsUsbDevicePresent(sysfsRoot, kFirmwareModeVendor, kFirmwareModeProduct);
-  }
-  if (!present) return false;
+  FirmwareModeLooks looks(sysfsRoot);
+  return HandOffFirmwareModeMouse(looks, flasher, shell, notifier, sleeper);
+}
+
+bool HandOffFirmwareModeMouse(FirmwareModeLooks& looks, const std::string& flasher, Shell& shell,
+                              UserNotifier& notifier, Sleeper& sleeper) {
+  if (!looks.Present(sleeper)) return false;
   if (shell.Run(flasher, {chineseUi.load() == 1 ? "1" : "0"}) == 1) return true;
   notifier.ShowInfoBox(
       FormatText(BuiltInText("The firmware update tool %s could not be started: %s", "无法启动固件升级工具 %s: %s"),

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace orbeko {
 
@@ -15,10 +18,33 @@ inline constexpr std::uint16_t kFirmwareModeProduct = 0x5D61;
 // Between the two looks for it: the device may still be settling after a replug.
 inline constexpr unsigned kFirmwareModeSecondLookMs = 500;
 
+// The two looks for a mouse in firmware-update mode under a sysfs root, 500 ms apart. They are apart
+// so that start-up can build its window in between instead of sleeping through the whole wait.
+class FirmwareModeLooks {
+ public:
+  explicit FirmwareModeLooks(std::string sysfsRoot) : root_(std::move(sysfsRoot)) {}
+  // Under /sys, or under ORBEKO_SYSFS_ROOT where tests put a fixture of the tree.
+  static FirmwareModeLooks OfThisSystem();
+
+  // The first look; a later call does nothing.
+  void LookFirst();
+  // Whether the mouse was there at the first look (taken now if it was not yet), or else at the
+  // second, taken once what is left of the 500 ms since the first has been slept.
+  bool Present(Sleeper& sleeper);
+
+ private:
+  std::string root_;
+  std::optional<std::chrono::steady_clock::time_point> firstAt_;
+  bool firstFound_ = false;
+};
+
 // The start-up hand-off: when a mouse in firmware-update mode is plugged in (looked for twice, 500 ms
-// apart, under `sysfsRoot`), starts the flashing tool with the interface language and returns true,
-// so the caller closes without opening its window. A tool that cannot be started is reported and
-// start-up goes on (false).
+// apart), starts the flashing tool with the interface language and returns true, so the caller
+// closes without opening its window. A tool that cannot be started is reported and start-up goes on
+// (false).
+bool HandOffFirmwareModeMouse(FirmwareModeLooks& looks, const std::string& flasher, Shell& shell,
+                              UserNotifier& notifier, Sleeper& sleeper);
+// Both looks at once, under `sysfsRoot`.
 bool HandOffFirmwareModeMouse(const std::string& sysfsRoot, const std::string& flasher, Shell& shell,
                               UserNotifier& notifier, Sleeper& sleeper);
 
