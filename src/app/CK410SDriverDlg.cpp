@@ -105,8 +105,9 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  firmwareLooks_ = app_.options().firmwareLooks ? app_.options().firmwareLooks
-                                                : std::make_shared<FirmwareModeLooks>(FirmwareModeLooks::OfThisSystem());
+  firmwareLooks_ = app_.options().firmwareLooks
+                       ? app_.options().firmwareLooks
+                       : std::make_shared<FirmwareModeLooks>(FirmwareModeLooks::OfThisSystem());
   firmwareHandOff = [this] {
     return HandOffFirmwareModeMouse(*firmwareLooks_,
                                     FirmwareFiles::For(app_.paths.programFolder, app_.deviceModel).startupFlasher,

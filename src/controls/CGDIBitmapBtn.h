@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QRect>
 
-#include <array>
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <array>
 
 #include "controls/SkinResources.h"
 
@@ -32,8 +32,8 @@ class CGDIBitmapBtn : public QAbstractButton {
 
   // Cuts `rect` (parent coordinates) out of each window picture, each when that look is first shown;
   // a null source leaves its picture empty. Pages pass (normal, over, down, normal) of their triple.
-  void SetPictures(const QRect& rect, const SkinPicture& normal, const SkinPicture& over,
-                   const SkinPicture& down, const SkinPicture& disabled);
+  void SetPictures(const QRect& rect, const SkinPicture& normal, const SkinPicture& over, const SkinPicture& down,
+                   const SkinPicture& disabled);
   // Places the button at `rect` and cuts its pictures out of the window's triple.
   void SetSkin(const QRect& rect, const SkinTriple& window);
   // Takes four ready pictures.

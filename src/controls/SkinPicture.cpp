@@ -28,7 +28,8 @@ QPixmap SkinPicture::Piece(const QRect& rect) const {
   QImageReader reader(state_->path);
   const QSize size = reader.size();
   // Only a cut that lies within the picture can be decoded on its own; anything else takes the whole.
-  if (!size.isValid() || !QRect(QPoint(0, 0), size).contains(rect)) return get().isNull() ? QPixmap() : get().copy(rect);
+  if (!size.isValid() || !QRect(QPoint(0, 0), size).contains(rect))
+    return get().isNull() ? QPixmap() : get().copy(rect);
   reader.setClipRect(rect);
   return QPixmap::fromImage(reader.read());
 }

@@ -25,7 +25,8 @@ void FirmwareModeLooks::LookFirst() {
 bool FirmwareModeLooks::Present(Sleeper& sleeper) {
   LookFirst();
   if (firstFound_) return true;
-  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *firstAt_);
+  const auto since =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *firstAt_);
   if (since.count() < kFirmwareModeSecondLookMs) {
     sleeper.Sleep(kFirmwareModeSecondLookMs - static_cast<unsigned>(since.count()));
   }

@@ -10,6 +10,7 @@
 #include "controls/CIrrButton.h"
 #include "controls/SkinLayout.h"
 #include "controls/SkinResources.h"
+#include "support/TestSupport.h"
 
 namespace orbeko {
 namespace {
@@ -64,6 +65,39 @@ TEST(BitmapButton, CutsEachLookFromItsWindowPictureAtItsRectangle) {
   empty.resize(10, 10);
   QTest::mouseClick(&empty, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
+}
+
+// Faces on disk, as pages have them: a control that shows only its normal look never decodes the hover
+// and pressed faces whole, and each look it does show is its own piece of the right face.
+TEST(BitmapButton, DecodesOnlyTheFacesItShowsAndOnlyItsPiece) {
+  test::TempDir dir;
+  const auto save = [&](const char* name, QColor color) {
+    QPixmap face = Plain(Qt::black);
+    QPainter(&face).fillRect(QRect(40, 20, 30, 10), color);
+    const QString path = QString::fromStdString(dir / name);
+    EXPECT_TRUE(face.save(path, "BMP"));
+    return path;
+  };
+  const SkinTriple faces{SkinPicture::FromPath(save("normal.bmp", Qt::red)),
+                         SkinPicture::FromPath(save("over.bmp", Qt::green)),
+                         SkinPicture::FromPath(save("down.bmp", Qt::blue))};
+  CGDIBitmapBtn button;
+  button.SetSkin(QRect(40, 20, 30, 10), faces);
+  EXPECT_FALSE(faces.normal.isLoaded() || faces.over.isLoaded() || faces.down.isLoaded());
+  EXPECT_EQ(button.grab().toImage().pixelColor(0, 0), QColor(Qt::red));
+  button.SetCheckStyle(true);
+  button.SetCheck(true);
+  EXPECT_EQ(button.grab().toImage().pixelColor(29, 9), QColor(Qt::blue));
+  EXPECT_EQ(button.Picture(CGDIBitmapBtn::Look::kHover).size(), QSize(30, 10));
+  EXPECT_EQ(button.Picture(CGDIBitmapBtn::Look::kHover).toImage().pixelColor(15, 5), QColor(Qt::green));
+  EXPECT_FALSE(faces.normal.isLoaded() || faces.over.isLoaded() || faces.down.isLoaded());
+
+  // Once the page needs a face whole, pieces come from it; a piece reaching outside the picture, or a
+  // missing file, still cuts like a whole picture would.
+  EXPECT_EQ(faces.over.get().size(), QSize(200, 100));
+  EXPECT_EQ(faces.over.Piece(QRect(40, 20, 30, 10)).toImage().pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(faces.down.Piece(QRect(190, 90, 20, 20)).size(), faces.down.get().copy(190, 90, 20, 20).size());
+  EXPECT_TRUE(SkinPicture::FromPath(QString::fromStdString(dir / "missing.bmp")).Piece(QRect(0, 0, 5, 5)).isNull());
 }
 
 TEST(BitmapButton, CheckStyleFollowsTheSelectedState) {

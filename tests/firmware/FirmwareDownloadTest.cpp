@@ -1,7 +1,11 @@
 // Firmware downloads against a local https server, the start-up hand-off to the flashing tool, and
 // `orbeko-ctl firmware check`. No outside network is touched.
 #include <gtest/gtest.h>
+
+#include <chrono>
+
 #include <sys/wait.h>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -122,6 +126,29 @@ TEST(FirmwareHandOff, AMouseInFirmwareModeStartsTheToolFromTheCommonFolder) {
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_NE(notifier.messages[0].text.find(tool), std::string::npos);
   EXPECT_NE(notifier.messages[0].text.find("No such file or directory"), std::string::npos);
+}
+
+// Start-up takes the first look when it begins and the second when its window is built: only what is
+// left of the 500 ms is slept, and a mouse seen at the first look needs no second.
+TEST(FirmwareHandOff, TheSecondLookWaitsOnlyWhatIsLeftOfTheHalfSecond) {
+  test::TempDir sysfs;
+  RecordingSleeper sleeper;
+  FirmwareModeLooks looks(sysfs.path());
+  looks.LookFirst();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(looks.Present(sleeper));
+  ASSERT_EQ(sleeper.slept.size(), 1u);
+  EXPECT_LE(sleeper.slept[0], 300u);
+
+  const std::string folder = sysfs / "bus/usb/devices/1-3";
+  std::filesystem::create_directories(folder);
+  test::WriteFile(folder + "/idVendor", "04d9\n");
+  test::WriteFile(folder + "/idProduct", "5d61\n");
+  FirmwareModeLooks early(sysfs.path());
+  early.LookFirst();
+  sleeper.slept.clear();
+  EXPECT_TRUE(early.Present(sleeper));
+  EXPECT_TRUE(sleeper.slept.empty());
 }
 
 // orbeko-ctl copied into its own program folder, as an installation would have it.
