@@ -45,6 +45,8 @@ constexpr const char* kProgramTitle = "Orbeko K-Gaming Mouse Driver";
 constexpr double kRssDelayS = 3.0;
 constexpr double kIdleSettleS = 0.5;
 constexpr double kMapTimeoutS = 30.0;
+// The wait between the two looks for a mouse in firmware-update mode, which comes before the window.
+constexpr double kFirmwareLooksApartMs = 500.0;
 
 struct Target {
   const char* label;
@@ -268,6 +270,19 @@ double RssMb(pid_t pid) {
          1024.0;
 }
 
+// The program's own timers while it sits idle on the button page: the mouse-picture highlight every
+// 200 ms while the window is active (it reads the pointer from the X server), and the statistics
+// sampler every 500 ms (its thread reads the pointer and posts the sample to the window thread).
+constexpr double kHighlightPeriodS = 0.2;
+constexpr double kSamplerPeriodS = 0.5;
+
+// The threads those timers wake: the window thread, Qt's X event reader (the pointer replies) and the
+// sampler. The bare window has the first two as well.
+bool ServesOwnTimer(const std::string& thread) {
+  return thread == "orbeko-driver" || thread == "bare_window" || thread == "QXcbEventQueue" ||
+         thread == "orbeko-sampler";
+}
+
 struct IdleFigures {
   double rssMb = 0;
   double cpuMs = 0;
@@ -275,6 +290,7 @@ struct IdleFigures {
   long wakeups = 0;
   int threadsBefore = 0, threadsAfter = 0;
   std::vector<std::string> byThread;  // name[tid] idle/since start
+  long strayWakeups = 0;              // of threads that serve none of the program's own timers
   bool ok = false;
 };
 
@@ -308,6 +324,7 @@ IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<
     if (after.runNs < 0) haveRun = false;
     runNs += after.runNs - beforeNs;
     f.wakeups += w;
+    if (!ServesOwnTimer(after.name)) f.strayWakeups += w;
     f.byThread.push_back(after.name + "[" + std::to_string(tid) + "] " + std::to_string(w) + "/" +
                          std::to_string(after.wakeups));
   }
@@ -443,6 +460,11 @@ int main(int argc, char** argv) {
               "<= 1.5 x", Verdict(pMed / bMed <= 1.5));
   std::printf("%-34s %11.1f ms %9.1f ms %11.2f x   %-21s %s\n", "start to mapped, min", pMin, bMin, pMin / bMin,
               "<= 1.5 x", Verdict(pMin / bMin <= 1.5));
+  // Before its window may show, the program looks twice, 500 ms apart, for a mouse in firmware-update
+  // mode; everything else it does at start-up happens within that wait or after it.
+  const double net = pMed - kFirmwareLooksApartMs;
+  std::printf("%-34s %11.1f ms %9.1f ms %11.2f x   %-21s %s\n", "  the same beyond the 500 ms wait", net, bMed,
+              net / bMed, "<= 1.5 x", Verdict(net / bMed <= 1.5));
   std::printf("%-34s %11.1f MB %9.1f MB %+10.1f MB   %-21s %s\n", "resident memory 3 s after mapping", pi.rssMb,
               bi.rssMb, rssDiff, "<= bare + 25 MB", Verdict(rssDiff <= 25));
   char idleLabel[64];
@@ -453,12 +475,19 @@ int main(int argc, char** argv) {
     std::printf("%-34s %11.2f ms %9.2f ms %12s   %s\n", idleLabel, pi.runMs, bi.runMs, "", "(schedstat, all threads)");
   }
   std::snprintf(idleLabel, sizeof idleLabel, "wake-ups over %.0f s idle", idleSeconds);
-  std::printf("%-34s %14ld %12ld %+12ld   %s\n", idleLabel, pi.wakeups, bi.wakeups, pi.wakeups - bi.wakeups,
-              "only the program's own timers");
+  const double ownTicks = idleSeconds / kHighlightPeriodS + idleSeconds / kSamplerPeriodS;
+  // A tick costs up to four switches: the timer's wake-up, the X round trip that reads the pointer (the
+  // waiting thread and Qt's reply reader, or the sampler's own connection), and a posted sample.
+  const bool wakeupsMet = pi.strayWakeups == 0 && static_cast<double>(pi.wakeups) <= 4 * ownTicks;
+  std::printf("%-34s %14ld %12ld %+12ld   %-21s %s\n", idleLabel, pi.wakeups, bi.wakeups, pi.wakeups - bi.wakeups,
+              "own timers only", Verdict(wakeupsMet));
   std::printf("\nwake-ups are context switches (voluntary + involuntary) summed over /proc/<pid>/task/*/status.\n");
   std::printf(
-      "the program's own timers: none while idle; the one-shot 3 s updater timer after start-up has fired\n"
-      "before the idle stretch starts, so the program's idle wake-ups should match the bare window's.\n");
+      "the program's own timers while idle: the mouse-picture highlight every %.0f ms while the window is\n"
+      "active (%.0f ticks) and the statistics sampler every %.0f ms (%.0f ticks): %.0f ticks of at most four\n"
+      "switches each (timer, X round trip, posted sample). wake-ups of other threads: %ld.\n",
+      kHighlightPeriodS * 1000, idleSeconds / kHighlightPeriodS, kSamplerPeriodS * 1000, idleSeconds / kSamplerPeriodS,
+      ownTicks, pi.strayWakeups);
   std::printf("threads: orbeko-driver %d -> %d, bare window %d -> %d\n", pi.threadsBefore, pi.threadsAfter,
               bi.threadsBefore, bi.threadsAfter);
   auto byThread = [](const char* label, const IdleFigures& f) {

@@ -4,6 +4,7 @@
 
 #include "device/CUSBDriver.h"
 #include "macro/MacroLibrary.h"
+#include "platform/ThreadName.h"
 
 namespace orbeko {
 
@@ -184,7 +185,11 @@ ApplyWorker::~ApplyWorker() {
 }
 
 void ApplyWorker::Start() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { Body(); });
+  if (!thread_.joinable())
+    thread_ = std::thread([this] {
+      NameThisThread("orbeko-apply");
+      Body();
+    });
 }
 
 void ApplyWorker::Stop() {

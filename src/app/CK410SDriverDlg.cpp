@@ -44,6 +44,7 @@
 #include "platform/SignalPipe.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextUtil.h"
+#include "platform/ThreadName.h"
 #include "platform/UdevDeviceMonitor.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
@@ -551,6 +552,7 @@ void CK410SDriverDlg::OnDeviceArrival() {
   if (closing_ || opened_ || arrivalOpener_.joinable()) return;
   // Opening may take several tries: off the user-interface thread, with a bound.
   arrivalOpener_ = std::thread([this] {
+    NameThisThread("orbeko-arrival");
     bool opened = false;
     for (int attempt = 0; attempt < kArrivalOpenAttempts && !opened && !closing_; ++attempt) {
       if (attempt > 0) DefaultSleeper().Sleep(kArrivalOpenRetryMs);

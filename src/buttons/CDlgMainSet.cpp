@@ -58,21 +58,38 @@ CDlgMainSet::CDlgMainSet(Context context, QWidget* parent) : CPage(parent), cont
   connect(&linesTimer_, &QTimer::timeout, this, [this] {
     if (linesChoice_->GetCheck()) NormalizeScrollLines();
   });
-  linesTimer_.start();
+  // The check only acts while the lines choice is on, so it only runs then (SetLinesEnabled).
+  if (linesChoice_->GetCheck()) linesTimer_.start();
 }
 
 CDlgMainSet::~CDlgMainSet() = default;
 
 void CDlgMainSet::showEvent(QShowEvent* event) {
-  // The mouse picture only follows the pointer while the page is shown: no wake-ups behind other pages
-  // or in the tray.
-  highlightTimer_.start();
+  // The mouse picture only follows the pointer while the page is shown in the active window: no
+  // wake-ups behind other pages, behind other programs' windows or in the tray.
+  if (QWidget* top = window(); top && top != this && !watchingWindow_) {
+    top->installEventFilter(this);
+    watchingWindow_ = true;
+  }
+  if (window() && window()->isActiveWindow()) highlightTimer_.start();
   CPage::showEvent(event);
 }
 
 void CDlgMainSet::hideEvent(QHideEvent* event) {
   highlightTimer_.stop();
   CPage::hideEvent(event);
+}
+
+bool CDlgMainSet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::WindowActivate && isVisible()) highlightTimer_.start();
+  if (watched == window() && event->type() == QEvent::WindowDeactivate) {
+    // While the window is inactive the picture lights nothing up, so the highlight goes with the focus.
+    highlightTimer_.stop();
+    if (mouse_) {
+      for (CGDIBitmapBtn* button : mouse_->buttons()) button->SetCheck(false);
+    }
+  }
+  return CPage::eventFilter(watched, event);
 }
 
 void CDlgMainSet::BuildControls() {
@@ -255,6 +272,11 @@ void CDlgMainSet::SetLinesEnabled(bool on) {
   linesBox_->setEnabled(on);
   linesUp_->setEnabled(on);
   linesDown_->setEnabled(on);
+  if (on) {
+    if (!linesTimer_.isActive()) linesTimer_.start();
+  } else {
+    linesTimer_.stop();
+  }
 }
 
 void CDlgMainSet::RefreshTab(int index) {

@@ -102,6 +102,8 @@ class CDlgMainSet final : public CPage {
   CPngHSliderBar* heightSlider() const { return height_; }
   int lineCount() const { return lineCount_; }
   int openButton() const { return openButton_; }
+  bool highlightRunning() const { return highlightTimer_.isActive(); }
+  bool linesCheckRunning() const { return linesTimer_.isActive(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -109,6 +111,7 @@ class CDlgMainSet final : public CPage {
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -142,6 +145,7 @@ class CDlgMainSet final : public CPage {
   int openButton_ = -1;
   QTimer highlightTimer_;
   QTimer linesTimer_;
+  bool watchingWindow_ = false;  // the main window's activation reaches eventFilter
 };
 
 }  // namespace orbeko

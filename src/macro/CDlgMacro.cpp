@@ -94,9 +94,23 @@ CDlgMacro::CDlgMacro(Context context, QWidget* parent)
   ApplyLanguage();
   HidePanels();
   SetLoop(1);
+  // The repeat count can only be edited while the page is shown: the check runs then (showEvent), and
+  // once more as the page goes.
   countTimer_.setInterval(kCountCheckIntervalMs);
   connect(&countTimer_, &QTimer::timeout, this, &CDlgMacro::NormalizeRepeatCount);
+}
+
+void CDlgMacro::showEvent(QShowEvent* event) {
   countTimer_.start();
+  CPage::showEvent(event);
+}
+
+void CDlgMacro::hideEvent(QHideEvent* event) {
+  if (countTimer_.isActive()) {
+    countTimer_.stop();
+    NormalizeRepeatCount();
+  }
+  CPage::hideEvent(event);
 }
 
 CDlgMacro::~CDlgMacro() {

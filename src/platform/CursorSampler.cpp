@@ -1,4 +1,5 @@
 #include "platform/CursorSampler.h"
+#include "platform/ThreadName.h"
 
 #include <X11/Xlib.h>
 
@@ -53,7 +54,10 @@ void CursorSampler::Start() {
     std::lock_guard lock(mutex_);
     stop_ = false;
   }
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    NameThisThread("orbeko-sampler");
+    Run();
+  });
 }
 
 void CursorSampler::Stop() {

@@ -67,12 +67,23 @@ CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std
   sampler_ = std::make_unique<CursorSampler>(std::move(cursor), std::chrono::milliseconds(kSampleIntervalMs),
                                              [this] { PostMessage(this, msg::kStatsCursorSample, 0, 0); });
   sampler_->Start();
+  // The distance is redrawn every few seconds while the page is shown (showEvent); hidden, nothing
+  // shows it and the timer rests.
   travelTimer_.setInterval(kTravelRepaintMs);
   connect(&travelTimer_, &QTimer::timeout, this, [this] { update(ToQRect(stspage::kTravelNumber)); });
-  travelTimer_.start();
   saveTimer_.setInterval(kSaveIntervalMs);
   connect(&saveTimer_, &QTimer::timeout, this, &CDlgSts::SaveIfChanged);
   saveTimer_.start();
+}
+
+void CDlgSts::showEvent(QShowEvent* event) {
+  travelTimer_.start();
+  CPage::showEvent(event);
+}
+
+void CDlgSts::hideEvent(QHideEvent* event) {
+  travelTimer_.stop();
+  CPage::hideEvent(event);
 }
 
 CDlgSts::~CDlgSts() {

@@ -60,6 +60,8 @@ class CDlgSts final : public CPage {
   bool event(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void LoadStatisticsFile();

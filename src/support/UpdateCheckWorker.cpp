@@ -1,4 +1,5 @@
 #include "support/UpdateCheckWorker.h"
+#include "platform/ThreadName.h"
 
 namespace orbeko {
 
@@ -11,7 +12,10 @@ UpdateCheckWorker::~UpdateCheckWorker() {
 void UpdateCheckWorker::Start() {
   if (thread_.joinable()) return;
   run_ = true;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    NameThisThread("orbeko-update");
+    Run();
+  });
 }
 
 void UpdateCheckWorker::Stop() {

@@ -377,6 +377,34 @@ TEST_F(ButtonPageTest, MousePictureFollowsThePointerOverTheTabsOfTheActiveWindow
   EXPECT_FALSE(right->GetCheck());
 }
 
+// The page's repeating timers run only while they can change something: the lines check while the
+// lines choice is on, the mouse picture while the page is shown in the active window.
+TEST_F(ButtonPageTest, IdleTimersRunOnlyWhileTheyCanAct) {
+  CDlgMainSet* p = page();
+  p->screenChoice()->click();
+  EXPECT_FALSE(p->linesCheckRunning());
+  p->linesChoice()->click();
+  EXPECT_TRUE(p->linesCheckRunning());
+
+  ASSERT_TRUE(p->isVisible());
+  QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(dialog_.get(), &activate);
+  EXPECT_TRUE(p->highlightRunning());
+  CGDIBitmapBtn* right = dialog_->mousePage()->buttons()[2];
+  p->UpdateMouseHighlight(p->tab(2)->mapToGlobal(p->tab(2)->rect().center()), true);
+  ASSERT_TRUE(right->GetCheck());
+  // Another program's window comes to the front: the highlight goes and the timer rests.
+  QCoreApplication::sendEvent(dialog_.get(), &deactivate);
+  EXPECT_FALSE(p->highlightRunning());
+  EXPECT_FALSE(right->GetCheck());
+  // Behind another page it rests too, even in the active window.
+  dialog_->SwitchPage(2);
+  QCoreApplication::sendEvent(dialog_.get(), &activate);
+  EXPECT_FALSE(p->highlightRunning());
+  dialog_->SwitchPage(1);
+  EXPECT_EQ(p->highlightRunning(), dialog_->isActiveWindow());
+}
+
 TEST_F(ButtonPageTest, ALanguageSwitchTakesTheOtherFaceAndPlacesTheWheelControlsForIt) {
   constexpr int kChinese = 1;
   PostMessage(dialog_.get(), msg::kSetLanguage, 0, kChinese);

@@ -162,6 +162,7 @@ TEST(FirmwareCheckCommand, InstalledThenOnlineManifestAgainstTheEmulatedMouse) {
   LocalHttpsServer server;
   test::TempDir program, home;
   std::filesystem::copy_file(ORBEKO_CTL, program / "orbeko-ctl");
+  std::filesystem::copy_file(ORBEKO_HTTPS_MODULE, program / "liborbeko-https.so");
   std::filesystem::create_directories(home / "ORBEKO/7316");
   test::WriteFile(home / "ORBEKO/7316/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");
   test::WriteFile(program / "orbeko.ini", "[firmware]\nhost=" + server.host() + "\n");
@@ -199,6 +200,13 @@ TEST(FirmwareCheckCommand, InstalledThenOnlineManifestAgainstTheEmulatedMouse) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(run.output.find("decision:"), std::string::npos) << run.output;
   EXPECT_EQ(FirmwareCheck(program.path(), home.path(), "", "now").status, 2);
+
+  // Without its https module beside it, the program says so instead of reading "latest".
+  std::filesystem::remove(program / "liborbeko-https.so");
+  run = FirmwareCheck(program.path(), home.path(), server.caFile(), "");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("the https module cannot be loaded"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("liborbeko-https.so"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -139,13 +139,19 @@ TEST_F(MacroPageTest, RepeatSettingsAreNormalisedAndStored) {
     EXPECT_EQ(page()->countEdit()->text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_EQ(Stored(id)->loop, c.loop) << c.typed;
   }
+  // The check runs only while the page is shown, and once more as it goes.
+  dialog_->SwitchPage(3);
+  page()->countEdit()->setText(QStringLiteral("0009"));
+  dialog_->SwitchPage(1);
+  EXPECT_EQ(page()->countEdit()->text(), QStringLiteral("9"));
+  EXPECT_EQ(Stored(id)->loop, 9);
   page()->OnLoopOption(CDlgMacro::kHeldLoop);
   EXPECT_EQ(Stored(id)->loop, 0xFFFE);
   EXPECT_FALSE(page()->countEdit()->isVisibleTo(page()));
   page()->OnLoopOption(CDlgMacro::kToggleLoop);
   EXPECT_EQ(Stored(id)->loop, 0xFFFF);
   page()->OnLoopOption(CDlgMacro::kCountLoop);
-  EXPECT_EQ(Stored(id)->loop, 65533);
+  EXPECT_EQ(Stored(id)->loop, 9);
 }
 
 TEST_F(MacroPageTest, RenameKeepsEventsAndLoopAndEscapeKeepsTheName) {

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every benchmark in one run, each beside its floor, so the figures can be read as ratios even on a
+# busy machine:
+#   bench/run.sh [--quick]     (--quick: fewer rounds and a shorter idle stretch)
+# Builds the benchmarks in build/ (BUILD_DIR picks another folder) and runs the ones that need an X
+# server under their own Xvfb. Goals: first window <= 1.5 x a bare Qt window of the same size (beyond
+# the 500 ms the firmware-mode looks must lie apart), resident memory <= bare + 25 MB, idle wake-ups
+# only from the program's own timers, orbeko-ctl version within 5 ms of its 50 ms pause.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+rounds=10 idle=10 cli_rounds=30
+if [ "${1:-}" = "--quick" ]; then
+  rounds=3 idle=5 cli_rounds=10
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target startup_bench hook_latency_bench apply_bench cli_bench >/dev/null
+
+xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); compare ratios, not times"
+echo
+echo "== first window, memory and idle cost: orbeko-driver --emulate beside a bare Qt window"
+xvfb "$build/bench/startup_bench" --rounds "$rounds" --idle "$idle"
+echo
+echo "== input hooks: from an X event to the posted message"
+xvfb "$build/bench/hook_latency_bench"
+echo
+echo "== apply: wall time beside the pauses the mouse needs (emulated mouse, real pauses)"
+"$build/bench/apply_bench"
+echo
+echo "== orbeko-ctl: start to exit beside /bin/true"
+"$build/bench/cli_bench" --rounds "$cli_rounds"
