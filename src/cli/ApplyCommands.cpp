@@ -10,6 +10,7 @@
 #include "config/ProfileState.h"
 #include "device/DeviceText.h"
 #include "macro/MacroLibrary.h"
+#include "platform/FileUtil.h"
 #include "platform/PointerSettings.h"
 #include "platform/PointerSettingsFactory.h"
 
@@ -68,7 +69,16 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     QuietWhileMissing fresh(context.notifier, profiles.StorePath());
     profiles.LoadProfileStore();
   }
-  if (slot != 0 && slot - 1 != profiles.currentSlot() && !profiles.SwitchProfile(slot - 1)) return kExitFailure;
+  if (slot != 0 && slot - 1 != profiles.currentSlot()) {
+    // A slot never saved has no file yet: the first switch puts the factory profile there (and fails, as a
+    // click in the window does), so the second takes that profile, which is the one applied.
+    const std::string path = profiles.ProfilePath(slot - 1);
+    const bool fresh = !FileExists(path);
+    QuietWhileMissing quiet(context.notifier, path);
+    if (!profiles.SwitchProfile(slot - 1) && !(fresh && FileExists(path) && profiles.SwitchProfile(slot - 1))) {
+      return kExitFailure;
+    }
+  }
 
   MacroLibrary macros(context.paths.dataFolder, context.notifier);
   {

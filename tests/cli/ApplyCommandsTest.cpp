@@ -83,6 +83,20 @@ TEST(ApplyCommandsTest, MacroImportListExportAndApply) {
   EXPECT_NE(r.output.find("01 00 f3 00 09 00 01 21"), std::string::npos) << r.output;
 }
 
+// A profile slot never saved has no file yet: applying it takes the factory profile, at the first try.
+TEST(ApplyCommandsTest, ASlotWithoutAFileAppliesTheFactoryProfile) {
+  test::TempDir dir;
+  ASSERT_EQ(Ctl(dir.path(), "--emulate apply").status, 0);
+  const CtlRun r = Ctl(dir.path(), "--emulate apply --slot 3");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Profile 3 written to the mouse and saved."), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Failed to open file"), std::string::npos) << r.output;
+  ProfileConfig profile;
+  ASSERT_EQ(ReadRecordFile(dir / "ORBEKO/7316/Profile/Profile3.cfg", &profile, sizeof profile),
+            static_cast<long>(sizeof profile));
+  EXPECT_EQ(profile.magic, kProfileMagic);
+}
+
 TEST(ApplyCommandsTest, UsageErrors) {
   test::TempDir dir;
   EXPECT_EQ(Ctl(dir.path(), "apply --slot 9").status, 2);
