@@ -118,6 +118,7 @@ TEST_F(ApplySequenceTest, MacroButtonsGetSlotsInButtonOrder) {
   profile_.buttons[4].functionCode = kFunctionMacro;
   macroTable_[3] = 0x16000002;  // the higher id on the lower button
   macroTable_[4] = 0x16000001;
+  const std::size_t storing = sleeper_.waits().size();  // the library's own pauses while storing
   ASSERT_EQ(Run(), ApplySequence::kSucceeded);
   const EmulatedMouseState state = mouse_.State();
   EXPECT_EQ(state.buttonMap[5], MacroDeviceCode(1, 33));  // button 3 -> map slot 5, device slot 1
@@ -128,6 +129,10 @@ TEST_F(ApplySequenceTest, MacroButtonsGetSlotsInButtonOrder) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.macroSlots[1].begin()));
   EXPECT_EQ(state.macroSlots[2][2], 0x01);
   EXPECT_EQ(state.macroSlots[2][3], 0x04) << "slot 2 plays A";
+  // Each download is followed by its own 50 ms before the button's pause: buttons 3 and 4 wait twice.
+  const std::vector<std::uint32_t> waits = sleeper_.waits();
+  EXPECT_EQ(std::vector<std::uint32_t>(waits.begin() + static_cast<std::ptrdiff_t>(storing), waits.end()),
+            (std::vector<std::uint32_t>{50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 300}));
 }
 
 TEST_F(ApplySequenceTest, MissingMacroKeepsTheFactoryFunction) {

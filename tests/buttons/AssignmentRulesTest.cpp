@@ -65,8 +65,11 @@ TEST(ScrollLines, BoxTextIsPutInRange) {
     const char* text;
     const char* shown;
     int lines;
-  } cases[] = {{"007", "7", 7},  {"000", "1", 1}, {"", "1", 1},      {"45", "30", 30},
-               {"30", "30", 30}, {"1", "1", 1},   {"123", "30", 30}, {"0030", "30", 30}};
+  } cases[] = {
+      {"007", "7", 7}, {"000", "1", 1},   {"", "1", 1},       {"45", "30", 30},        {"30", "30", 30},
+      {"1", "1", 1},   {"123", "30", 30}, {"0030", "30", 30}, {"4294967297", "30", 30}};  // a run of digits too long
+                                                                                          // for an int is still "more
+                                                                                          // than 30"
   for (const Case& c : cases) {
     const ScrollLinesText n = NormalizeScrollLinesText(c.text);
     EXPECT_EQ(n.text, c.shown) << '"' << c.text << '"';

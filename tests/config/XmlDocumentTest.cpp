@@ -144,6 +144,7 @@ TEST(XmlDocumentTest, EntitiesAreReplaced) {
   const Case cases[] = {
       {"Tom &amp; Jerry", "Tom & Jerry"},
       {"&#x4E2D;&#X6587;&#20013;", "中文中"},
+      {"&#x4e2d;&#xfc;&#xAbC;", "中ü\u0ABC"},  // hexadecimal digits in either case
       {"&lt;b&gt; &quot;x&quot; &apos;y&apos;", "<b> \"x\" 'y'"},
       {"&nbsp;&oslash;&omega;&thetasym;&euro;", "\u00A0øω\u03D1€"},
       {"&AMP; &Eacute;&eacute; &EACUTE;", "& Éé É"},  // case-insensitive; the exact spelling wins

@@ -60,7 +60,10 @@ TEST(MacroEncoderTest, EventsToStreamBytesAndSize) {
       {"pause_5ms_adds_nothing", {Down(0x41), Pause(5)}, "01 04", 33},
       {"pause_1270ms_adds_63", {Down(0x41), Pause(1270)}, "40 04", 33},
       {"pause_1271ms", {Down(0x41), Pause(1271)}, "01 04 00 01 00 3F", 33},
+      {"pause_1310700ms_last_of_20ms_units", {Down(0x41), Pause(1310700)}, "01 04 00 01 FF FF", 33},
+      {"pause_1310701ms_first_of_50ms_units", {Down(0x41), Pause(1310701)}, "01 04 00 02 66 66", 33},
       {"pause_2000000ms", {Down(0x41), Pause(2000000)}, "01 04 00 02 9C 40", 33},
+      {"pause_3276750ms_last_of_50ms_units", {Down(0x41), Pause(3276750)}, "01 04 00 02 FF FF", 33},
       {"pause_5000000ms", {Down(0x41), Pause(5000000)}, "01 04 00 03 C3 50", 33},
       {"pause_7000000ms_empty_cell", {Down(0x41), Pause(7000000), Up(0x41)}, "01 04 00 00 81 04", 33},
       {"first_event_pause", {Pause(70000), Down(0x0D)}, "00 03 00 2C 01 28", 33},  // (70000 & 0xFFFF) / 100
@@ -68,6 +71,11 @@ TEST(MacroEncoderTest, EventsToStreamBytesAndSize) {
       {"mouse_buttons", {Down(1), Up(1), Down(2), Down(4)}, "01 F0 81 F0 01 F1 01 F2", 33},
       {"negative_zero_is_positive", {MakeMacroEvent(kMacroMove, 0x800800)}, "00 04 00 00 00 06", 33},
       {"short_move_pause_is_10ms", {Move(1, 1), Pause(3)}, "00 04 00 01 00 06 00 01 00 01 00 01", 33},
+      // 6553500 ms is the last pause after a move written in 10 ms units (only its low 16 bits fit).
+      {"move_pause_6553500_last_in_10ms_units",
+       {Move(1, 1), Pause(6553500), Down(0x41)},
+       "00 04 00 01 00 06 00 01 00 01 FF F6 01 04",
+       33},
       {"long_move_pause_above_6553500",
        {Move(1, 1), Pause(7000000), Down(0x41)},
        "00 04 00 01 00 06 00 01 00 00 00 00 01 04",

@@ -200,9 +200,14 @@ TEST(MacroEventList, RepeatCountAndPauseTexts) {
     const char* text;
     const char* normalised;
     std::int32_t loop;
-  } cases[] = {{"0007", "7", 7},          {"0", "1", 1},          {"", "1", 1},
-               {"70000", "65533", 65533}, {"-3", "65533", 65533}, {"12x", "1", 1},
-               {"65533", "65533", 65533}};
+  } cases[] = {{"0007", "7", 7},
+               {"0", "1", 1},
+               {"", "1", 1},
+               {"70000", "65533", 65533},
+               {"-3", "65533", 65533},
+               {"12x", "1", 1},
+               {"65533", "65533", 65533},
+               {"65534", "65533", 65533}};
   for (const Case& c : cases) {
     EXPECT_EQ(MacroEventList::NormalizeCountText(c.text), c.normalised) << c.text;
     EXPECT_EQ(MacroEventList::LoopFromCountText(c.text), c.loop) << c.text;

@@ -130,8 +130,10 @@ TEST_F(MacroLibraryTest, StoreRefusesForeignAndUndersizedRecordsAndAFullLibrary)
   m.size = 4100;
   EXPECT_EQ(library_.StoreMacroRecord(&m), 0);
   m.size = 4104;
-  m.magic = 0x12340010;
-  EXPECT_EQ(library_.StoreMacroRecord(&m), 0);
+  for (const std::uint32_t magic : {0x12340010u, 0xE8000010u, 0xE8E70010u}) {  // the whole high half counts
+    m.magic = static_cast<std::int32_t>(magic);
+    EXPECT_EQ(library_.StoreMacroRecord(&m), 0) << std::hex << magic;
+  }
   m.magic = kMacroMagic;
   for (int i = 0; i < MacroLibrary::kSlotCount; ++i) library_.slot(i).magic = kMacroMagic;
   EXPECT_EQ(library_.StoreMacroRecord(&m), 0);
