@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/CK410SDriverDlg.h"
 #include "controls/SkinnedUserNotifier.h"
+#include "platform/FileUtil.h"
 #include "platform/InputHookBackendFactory.h"
 #include "platform/QtFdWatcher.h"
 #include "platform/SingleInstance.h"
@@ -71,7 +74,10 @@ bool CK410SDriverApp::Prepare(const char* menuLibrary) {
   paths = AppPaths::ForThisProcess();
   deviceModel = ReadDeviceModel(paths);
 
-  if (!menuEx.Load(menuLibrary)) {
+  // A bare file name is the program folder's: loaded by its whole path, not through the library search
+  // (which a sanitizer's dlopen wrapper, or an odd LD_LIBRARY_PATH, would point elsewhere).
+  const std::string menuPath = std::strchr(menuLibrary, '/') ? menuLibrary : JoinPath(paths.programFolder, menuLibrary);
+  if (!menuEx.Load(menuPath.c_str())) {
     static constexpr const char* kMenuExFailed = "Loading MenuEx.dll failed.";
     // Also on the terminal, where someone who started it by hand will look for the reason.
     std::fprintf(stderr, "orbeko-driver: %s (%s)\n", kMenuExFailed, menuEx.error().c_str());
