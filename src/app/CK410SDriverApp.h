@@ -22,7 +22,7 @@ struct DriverOptions {
   bool hidden = false;    // start hidden in the tray (the log-in autostart entry)
   // The looks for a mouse in firmware-update mode, the first taken as the process starts so that the
   // wait before the second overlaps everything start-up does; without them the window takes its own.
-  std::shared_ptr<FirmwareModeLooks> firmwareLooks;
+  std::shared_ptr<FirmwareModeLooks> firmwareLooks{};
 };
 
 // The application object: single instance, the process-wide events, the folders, the device model,

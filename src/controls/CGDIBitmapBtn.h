@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <utility>
 
 #include "controls/SkinResources.h"
 
@@ -88,6 +89,8 @@ class CGDIBitmapBtn : public QAbstractButton {
 
   // Per look (in the order of Look): the window picture, and the piece cut from it once needed.
   struct Piece {
+    Piece() = default;
+    explicit Piece(SkinPicture from) : source(std::move(from)) {}
     SkinPicture source;
     mutable QPixmap cut;
     mutable bool done = false;

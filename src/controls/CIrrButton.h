@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <array>
+#include <utility>
 
 #include "controls/SkinPicture.h"
 
@@ -59,6 +60,8 @@ class CIrrButton : public QAbstractButton {
 
   // Per look (in the order of Look): the window picture and the piece of it under the button.
   struct Piece {
+    Piece() = default;
+    explicit Piece(SkinPicture from) : source(std::move(from)) {}
     SkinPicture source;
     QRect rect;
     QPixmap cut;

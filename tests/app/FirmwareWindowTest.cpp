@@ -32,17 +32,22 @@ class FirmwareWindowTest : public ::testing::Test {
     test::WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=K46\n");
     auto notifier = std::make_unique<test::RecordingNotifier>();
     notifier_ = notifier.get();
-    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{true, false, false}, std::move(notifier));
+    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true}, std::move(notifier));
     ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
     app_->paths.programFolder = program_.path();
     dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
   }
-  // What the tool was started with, once it ran ("" when it never did).
+  // What the tool was started with, once it ran ("" when it never did). The tool's shell makes the file
+  // before it writes the line, so the line is waited for, not just the file.
   std::string Started() {
+    const auto written = [this] {
+      const std::string text = fs::exists(program_ / "started") ? test::ReadFile(program_ / "started") : "";
+      return !text.empty() && text.back() == '\n' ? text : std::string();
+    };
     QElapsedTimer timer;
     timer.start();
-    while (!fs::exists(program_ / "started") && timer.elapsed() < 5000) QTest::qWait(20);
-    return fs::exists(program_ / "started") ? test::ReadFile(program_ / "started") : std::string();
+    while (written().empty() && timer.elapsed() < 5000) QTest::qWait(20);
+    return written();
   }
 
   test::TempDir program_, home_, sysfs_;

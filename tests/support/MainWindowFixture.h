@@ -24,7 +24,7 @@ class MainWindowFixture : public ::testing::Test {
     WriteFile(data + "/DeviceModel.ini", "[Orbeko]\nDeviceModel=" + model_ + "\n");
     auto notifier = std::make_unique<RecordingNotifier>();
     notifier_ = notifier.get();
-    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{true, false, false}, std::move(notifier));
+    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true}, std::move(notifier));
     ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
     app_->paths.programFolder = ORBEKO_BIN_DIR;
     dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
