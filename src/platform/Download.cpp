@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "platform/AppPaths.h"
