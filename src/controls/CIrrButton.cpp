@@ -1,7 +1,10 @@
 #include "controls/CIrrButton.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/SkinResources.h"
@@ -120,7 +123,17 @@ void CIrrButton::Press(QMouseEvent* event) {
   held_ = true;
   update();
   // Reported at once, on the way down.
+  const QPointer<CIrrButton> self(this);
   Q_EMIT clicked(false);
+  // A click that opened a modal window (the progress window, a message box) returns only once that
+  // window has closed; the release and the pointer's way out went to it, never to this button.
+  if (self && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) TakeLookFromPointer();
+}
+
+void CIrrButton::TakeLookFromPointer() {
+  held_ = false;
+  hovering_ = isVisible() && HitTest(mapFromGlobal(QCursor::pos()));
+  update();
 }
 
 void CIrrButton::mousePressEvent(QMouseEvent* event) {

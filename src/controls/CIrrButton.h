@@ -56,6 +56,8 @@ class CIrrButton : public QAbstractButton {
 
  private:
   void Press(QMouseEvent* event);
+  // Not held, and hovered only when the pointer is over the shape now.
+  void TakeLookFromPointer();
   void SetHovering(bool on);
 
   // Per look (in the order of Look): the window picture and the piece of it under the button.

@@ -1,9 +1,11 @@
 // Bitmap buttons: looks cut from window pictures, hover hand-over, irregular buttons' clicks.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/CBitmapEdit.h"
 #include "controls/CGDIBitmapBtn.h"
@@ -135,6 +137,36 @@ TEST(BitmapButton, MouseMovesReachThePageAndHoverMovesWithThePointer) {
   EXPECT_EQ(page.moves, (std::vector<QPoint>{QPoint(15, 15), QPoint(53, 14)}));
 }
 
+// What a click that opens a modal window looks like to the button: the window comes up over it, the
+// release and the pointer's way out go to that window, then it closes.
+void OpenModalOnClick(QAbstractButton& button) {
+  QObject::connect(&button, &QAbstractButton::clicked, &button, [&button] {
+    QDialog modal(button.window());
+    modal.setGeometry(button.window()->geometry().translated(0, button.window()->height() + 20));
+    QTimer::singleShot(0, &modal, [&modal] {
+      QTest::mouseRelease(&modal, Qt::LeftButton, {}, QPoint(5, 5));
+      QTest::mouseMove(&modal, QPoint(40, 40));
+      modal.accept();
+    });
+    modal.exec();
+  });
+}
+
+TEST(BitmapButton, ComesBackToItsNormalLookAfterTheModalWindowItsClickOpened) {
+  QWidget window;
+  window.setGeometry(100, 100, 200, 100);
+  CGDIBitmapBtn button(&window);
+  button.SetPictures(QRect(0, 0, 30, 10), Plain(Qt::red), Plain(Qt::green), Plain(Qt::blue), Plain(Qt::red));
+  button.setGeometry(10, 10, 30, 10);
+  OpenModalOnClick(button);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mouseMove(&button, QPoint(5, 5));
+  QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(button.CurrentLook(), CGDIBitmapBtn::Look::kNormal);
+  EXPECT_EQ(button.grab().toImage().pixelColor(2, 2), QColor(Qt::red));
+}
+
 class IrregularButton : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,6 +194,27 @@ TEST_F(IrregularButton, ReportsItsClickOnceOnPress) {
   EXPECT_EQ(clicks_, 1);
   QTest::mouseDClick(&button_, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_GE(clicks_, 2);  // a double click counts as a press
+}
+
+// The apply button: its click runs the progress window inside the press.
+TEST_F(IrregularButton, ComesBackToItsNormalLookAfterTheModalWindowItsClickOpened) {
+  button_.SetPictures(Plain(Qt::red, QSize(959, 639)), Plain(Qt::blue, QSize(959, 639)),
+                      Plain(Qt::green, QSize(959, 639)), Plain(Qt::red, QSize(959, 639)));
+  OpenModalOnClick(button_);
+  parent_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
+  QTest::mouseMove(&button_, QPoint(20, 20));
+  QTest::mousePress(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(button_.CurrentLook(), CIrrButton::Look::kNormal);
+  EXPECT_EQ(button_.grab().toImage().pixelColor(2, 2), QColor(Qt::red));
+  // A click without a modal window is still held until the release.
+  QTest::mouseMove(&button_, QPoint(20, 20));
+  QObject::disconnect(&button_, &QAbstractButton::clicked, &button_, nullptr);
+  QTest::mousePress(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(button_.CurrentLook(), CIrrButton::Look::kPressed);
+  QTest::mouseRelease(&button_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(button_.CurrentLook(), CIrrButton::Look::kHover);
 }
 
 TEST_F(IrregularButton, IgnoresAClickOutsideItsShape) {
