@@ -1,10 +1,13 @@
 #include "app/FirstStart.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "config/Language.h"
 #include "config/ProfileConfig.h"
+#include "config/ProfileState.h"
 #include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
 #include "stats/Statistics.h"
@@ -36,7 +39,22 @@ bool SeedDataFolder(const AppPaths& paths, int languageIndex) {
     WriteFileAtomic(language, bytes, sizeof bytes);
   }
   WriteZeros(JoinPath(paths.dataFolder, "Macro.cfg"), MacroLibrary::kFileSize);
-  WriteZeros(JoinPath(profiles, "ConfigInfo.cfg"), sizeof(ProfileStore));
+  // A slot never used (no store yet, or the store does not mark it) starts with the factory profile,
+  // so the first switch to it simply switches. A used slot whose file went missing is not put back
+  // silently: its loader says so.
+  const std::string store = ProfileState::StorePathIn(paths.dataFolder);
+  auto slots = std::make_unique<ProfileStore>();
+  std::memset(slots.get(), 0, sizeof(ProfileStore));
+  if (FileExists(store)) ReadRecordFile(store, slots.get(), sizeof(ProfileStore));
+  auto factory = std::make_unique<ProfileConfig>();
+  FillDefaultProfile(*factory);
+  for (int slot = 0; slot < kProfileCount; ++slot) {
+    const std::string profile = ProfileState::ProfilePathIn(paths.dataFolder, slot);
+    if (slots->slots[slot].slotMagic != kSlotMagic && !FileExists(profile)) {
+      WriteFileAtomic(profile, factory.get(), sizeof(ProfileConfig));
+    }
+  }
+  WriteZeros(store, sizeof(ProfileStore));
   // Counting starts from zero, without the missing-file message of a later start.
   WriteZeros(JoinPath(paths.dataFolder, kStatisticsFileName), sizeof(StatisticsRecord));
   return true;

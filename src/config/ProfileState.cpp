@@ -30,11 +30,19 @@ std::string ProfileState::ProfileFolder() const {
 }
 
 std::string ProfileState::StorePath() const {
-  return ProfileFolder() + "/ConfigInfo.cfg";
+  return StorePathIn(dataFolder_);
 }
 
 std::string ProfileState::ProfilePath(int slot) const {
-  return ProfileFolder() + "/Profile" + std::to_string(slot + 1) + ".cfg";
+  return ProfilePathIn(dataFolder_, slot);
+}
+
+std::string ProfileState::StorePathIn(const std::string& dataFolder) {
+  return dataFolder + "/Profile/ConfigInfo.cfg";
+}
+
+std::string ProfileState::ProfilePathIn(const std::string& dataFolder, int slot) {
+  return dataFolder + "/Profile/Profile" + std::to_string(slot + 1) + ".cfg";
 }
 
 void ProfileState::SetSelectedButtons(unsigned mask) {

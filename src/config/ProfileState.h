@@ -32,6 +32,8 @@ class ProfileState {
   std::string ProfileFolder() const;
   std::string StorePath() const;
   std::string ProfilePath(int slot) const;
+  static std::string StorePathIn(const std::string& dataFolder);
+  static std::string ProfilePathIn(const std::string& dataFolder, int slot);
 
   // Creates the Profile folder, writes the default profile to `path` and, when the file could be
   // written, makes it the current profile. True on success.
