@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  # a private session bus for the notification-icon test
+  dbus-daemon
   # fuzzing: clang with libFuzzer (fuzz/run.sh)
   clang libclang-rt-dev
   # the installation and the Debian package (scripts/check-install.sh)

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
@@ -70,9 +74,14 @@ namespace mw = skin::mainwnd;
 // Tray icon events (the mouse messages the notification icon reports).
 constexpr qintptr kTrayDoubleClick = 0x203;
 constexpr qintptr kTrayRightUp = 0x205;
-// Icons of the tray menu items.
-constexpr int kIconConfig = 1012;
-constexpr int kIconExit = 1011;
+// The tray menu: command, text and icon of each item.
+struct TrayMenuItem {
+  int command;
+  const char* text;
+  int icon;
+};
+constexpr TrayMenuItem kTrayMenu[] = {{CK410SDriverDlg::kCommandConfig, "Config", 1012},
+                                      {CK410SDriverDlg::kCommandExit, "Exit", 1011}};
 // Hover hint numbers of the polygon buttons: tabs 1..5, profiles 6..10, apply 11.
 constexpr int kFirstTabHint = 1;
 constexpr int kFirstProfileHint = 6;
@@ -86,6 +95,19 @@ const char* const kProfileTips[] = {"str_profile1", "str_profile2", "str_profile
 
 QString Qs(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+// Whether Qt shows the tray icon as a StatusNotifierItem (KDE Plasma, GNOME with the AppIndicator
+// extension): it does when the session bus has a watcher with a host registered, as it asks here.
+bool TrayIconIsStatusNotifierItem() {
+  const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 2000);
+  return reply.type() == QDBusMessage::ReplyMessage &&
+         qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool();
 }
 
 // The button index a hook code belongs to; -1 for any other code (keys included).
@@ -300,8 +322,21 @@ void CK410SDriverDlg::AddTrayIcon() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(LoadIconResource(mw::kAppIcon), this);
   tray_->setToolTip(QString::fromLatin1(kTitle));
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) PostMessage(this, msg::kTrayEvent, 0, kTrayDoubleClick);
+  // A StatusNotifierItem host draws the icon's menu itself, from the one the icon exports, and reports a
+  // click as a plain activation: there is no double-click. An XEmbed tray reports the mouse as it is.
+  const bool item = TrayIconIsStatusNotifierItem();
+  if (item) {
+    auto* menu = new QMenu(this);
+    for (const TrayMenuItem& entry : kTrayMenu) {
+      connect(menu->addAction(LoadIconResource(entry.icon), QString::fromLatin1(entry.text)), &QAction::triggered, this,
+              [this, command = entry.command] { OnTrayCommand(command); });
+    }
+    tray_->setContextMenu(menu);
+  }
+  connect(tray_, &QSystemTrayIcon::activated, this, [this, item](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || (item && reason == QSystemTrayIcon::Trigger)) {
+      PostMessage(this, msg::kTrayEvent, 0, kTrayDoubleClick);
+    }
     if (reason == QSystemTrayIcon::Context) PostMessage(this, msg::kTrayEvent, 0, kTrayRightUp);
   });
   tray_->show();
@@ -453,13 +488,17 @@ void CK410SDriverDlg::OnTrayEvent(qintptr code) {
     ShowFromTray();
   } else if (code == kTrayRightUp) {
     CXPMenu menu;
-    menu.AppendItem(kCommandConfig, QStringLiteral("Config"), kIconConfig, kIconConfig);
-    menu.AppendItem(kCommandExit, QStringLiteral("Exit"), kIconExit, kIconExit);
+    for (const TrayMenuItem& entry : kTrayMenu) {
+      menu.AppendItem(entry.command, QString::fromLatin1(entry.text), entry.icon, entry.icon);
+    }
     activateWindow();
-    const int command = menu.Track(QCursor::pos());
-    if (command == kCommandConfig) ShowFromTray();
-    if (command == kCommandExit) PostClose();
+    OnTrayCommand(menu.Track(QCursor::pos()));
   }
+}
+
+void CK410SDriverDlg::OnTrayCommand(int command) {
+  if (command == kCommandConfig) ShowFromTray();
+  if (command == kCommandExit) PostClose();
 }
 
 void CK410SDriverDlg::ShowFromTray() {

@@ -134,6 +134,7 @@ class CK410SDriverDlg final : public QDialog {
 
   void OnSetLanguage(quintptr wParam, qintptr lParam);
   void OnTrayEvent(qintptr code);
+  void OnTrayCommand(int command);  // a tray menu item: "Config" or "Exit"
   void OnApplySucceeded();
   void OnApplyFailed(int code);
   void OnButtonActivity(std::uint32_t code, qintptr data);
