@@ -1,7 +1,6 @@
 #include "app/CK410SDriverApp.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,11 +41,7 @@ int CK410SDriverApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
   CK410SDriverDlg dialog(*this);
   singleInstance_->SetMainWindow(&dialog);
-  if (dialog.Initialize() && !dialog.finished()) {
-    QEventLoop loop;
-    QObject::connect(&dialog, &CK410SDriverDlg::closed, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  if (dialog.Initialize()) dialog.RunMainLoop();
   singleInstance_->SetMainWindow(nullptr);
   return 0;
 }

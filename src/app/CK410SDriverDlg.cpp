@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -157,7 +159,7 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveSession(); });
   // So does a plain kill or Ctrl+C in the terminal: the closing order runs.
   termination_ =
-      std::make_unique<SignalPipe>(watcher_, std::vector<int>{SIGTERM, SIGINT}, [this](int) { PostClose(); });
+      std::make_unique<SignalPipe>(watcher_, std::vector<int>{SIGTERM, SIGINT}, [this](int) { RequestClose(); });
 }
 
 CK410SDriverDlg::~CK410SDriverDlg() {
@@ -167,6 +169,7 @@ CK410SDriverDlg::~CK410SDriverDlg() {
 }
 
 bool CK410SDriverDlg::Initialize() {
+  startLoopLevel_ = QThread::currentThread()->loopLevel();
   // The skin's language decides the face; the saved language follows once messages flow.
   const int flag = InitLanguageFromSkin(app_.paths);
   // Files the data folder lacks are put in place on every start, not only on the very first: orbeko-ctl
@@ -208,7 +211,22 @@ bool CK410SDriverDlg::Initialize() {
   macro_->LoadGroupList(kAllGamesGroup);
 
   PostMessage(this, msg::kSetLanguage, kLanguageAtStart, ReadSavedLanguage(app_.paths, app_.notifier()));
-  return StartDevice();
+  const bool running = StartDevice();
+  // A close asked for while a start-up box was open waited for the start-up to finish.
+  if (running && closeRequested_) {
+    CloseWindow();
+    return false;
+  }
+  return running;
+}
+
+void CK410SDriverDlg::RunMainLoop() {
+  if (finished_) return;
+  QEventLoop loop;
+  connect(this, &CK410SDriverDlg::closed, &loop, &QEventLoop::quit);
+  mainLoopRunning_ = true;
+  loop.exec();
+  mainLoopRunning_ = false;
 }
 
 void CK410SDriverDlg::BuildFace() {
@@ -283,7 +301,7 @@ void CK410SDriverDlg::BuildPages() {
       FirmwareFiles::For(program, app_.deviceModel, FirmwareDownloadFolder(program, app_.paths.dataFolder)),
       FirmwareManifestUrl(settings.firmwareHost, app_.deviceModel), settings.firmwareCaFile,
       [this] { return support_ ? support_->firmwareVersionText().toStdString() : std::string(); },
-      [this] { PostClose(); }, this});
+      [this] { RequestClose(); }, this});
   for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
     page->setGeometry(pageArea);
     page->hide();
@@ -369,7 +387,7 @@ bool CK410SDriverDlg::StartDevice() {
     CloseWindow();
     return false;
   }
-  for (int attempt = 0; attempt < kStartOpenAttempts && !opened_; ++attempt) {
+  for (int attempt = 0; attempt < kStartOpenAttempts && !opened_ && !closeRequested_; ++attempt) {
     opened_ = device_->OpenDevice() == 1;
     if (!opened_) DefaultSleeper().Sleep(kStartOpenRetryMs);
   }
@@ -469,6 +487,8 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   if (const int flag = SwitchLanguage(static_cast<int>(lParam), app_.paths, app_.deviceModel, app_.notifier())) {
     if (flag_) flag_->setPixmap(LoadBitmapResource(flag));
   }
+  // A choice is the popup's end: it does not wait for a click elsewhere.
+  if (languagePopup_) languagePopup_->close();
   languagePopup_ = nullptr;
   SetTooltips();
   if (mainSet_) mainSet_->ApplyLanguage();
@@ -498,7 +518,7 @@ void CK410SDriverDlg::OnTrayEvent(qintptr code) {
 
 void CK410SDriverDlg::OnTrayCommand(int command) {
   if (command == kCommandConfig) ShowFromTray();
-  if (command == kCommandExit) PostClose();
+  if (command == kCommandExit) RequestClose();
 }
 
 void CK410SDriverDlg::ShowFromTray() {
@@ -521,7 +541,11 @@ void CK410SDriverDlg::HideToTray() {
 
 void CK410SDriverDlg::OnProfileClicked(int index) {
   for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == index);
-  profiles_->SwitchProfile(index);
+  if (profiles_->SwitchProfile(index) == 1) return;
+  // The switch did not happen: the buttons show the slot the next apply writes.
+  for (int i = 0; i < 5; ++i) {
+    profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == profiles_->currentSlot());
+  }
 }
 
 void CK410SDriverDlg::OnApplyClicked() {
@@ -606,7 +630,7 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
   if (closing_) return;
   if (!opened) {
     ShowNotFound();
-    PostClose();
+    RequestClose();
     return;
   }
   opened_ = true;
@@ -629,7 +653,7 @@ void CK410SDriverDlg::OnDeviceRemoval() {
   // A running apply fails on its next command and reports that itself.
   if (idle() == 0) return;
   ShowNotFound();
-  PostClose();
+  RequestClose();
 }
 
 void CK410SDriverDlg::ShowNotFound() {
@@ -690,6 +714,12 @@ void CK410SDriverDlg::paintEvent(QPaintEvent*) {
       }
     }
     if (!drawn) statusTips_.Draw(painter, status, statusText_, Qt::AlignLeft, 14, 300);
+  } else if (app_.options().emulate) {
+    // Between hints the line says that nothing here reaches a real mouse.
+    painter.setPen(QColor(140, 140, 140));
+    painter.setFont(SkinFont(14, 300));
+    painter.drawText(status, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromUtf8(BuiltInText("Emulated mouse (--emulate)", "模拟鼠标 (--emulate)")));
   }
   const QRect model = ToQRect(mw::kModelName);
   painter.setFont(SkinFont(16, 800));
@@ -700,6 +730,11 @@ void CK410SDriverDlg::paintEvent(QPaintEvent*) {
 
 bool CK410SDriverDlg::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The session manager's "die" at the end of the desktop session arrives as the application's quit.
+  if (type == QEvent::Quit && watched == qApp) {
+    RequestClose();
+    return true;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
@@ -739,8 +774,37 @@ void CK410SDriverDlg::SaveSession() {
   if (sts_) sts_->SaveStatistics();
 }
 
-void CK410SDriverDlg::PostClose() {
-  QMetaObject::invokeMethod(this, &CK410SDriverDlg::CloseWindow, Qt::QueuedConnection);
+void CK410SDriverDlg::RequestClose() {
+  if (closing_ || closeRequested_) return;
+  closeRequested_ = true;
+  QMetaObject::invokeMethod(this, &CK410SDriverDlg::CloseWhenUnwound, Qt::QueuedConnection);
+}
+
+bool CK410SDriverDlg::AtMainLoopLevel() const {
+  return QThread::currentThread()->loopLevel() <= startLoopLevel_ + (mainLoopRunning_ ? 1 : 0);
+}
+
+void CK410SDriverDlg::CloseWhenUnwound() {
+  if (closing_) return;
+  if (!AtMainLoopLevel()) {
+    // Inside a box's loop (or still starting): the boxes go, and the closing order waits until the
+    // code that opened them has returned. A box opened meanwhile goes the same way.
+    CloseModalWindows();
+    QTimer::singleShot(kUnwindPollMs, this, &CK410SDriverDlg::CloseWhenUnwound);
+    return;
+  }
+  CloseWindow();
+}
+
+void CK410SDriverDlg::CloseModalWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->isVisible()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+      dialog->reject();  // the box's cancel (or only) answer; a chooser so closed writes nothing
+    } else if (window->windowType() == Qt::Popup) {
+      window->close();
+    }
+  }
 }
 
 void CK410SDriverDlg::CloseWindow() {

@@ -62,6 +62,8 @@ class CK410SDriverDlg final : public QDialog {
   static constexpr int kArrivalOpenRetryMs = 2500;
   static constexpr int kUpdaterDelayMs = 3000;
   static constexpr int kCloseWaitMs = 500;
+  // How often a close waiting for open boxes to unwind looks again.
+  static constexpr int kUnwindPollMs = 20;
   // Tray menu commands.
   static constexpr int kCommandConfig = 0x6000;
   static constexpr int kCommandExit = 0x6001;
@@ -73,8 +75,14 @@ class CK410SDriverDlg final : public QDialog {
   // chooser was closed, the mouse was not found, the firmware tool took over); the window is then
   // already closed.
   bool Initialize();
+  // Runs the program's main loop until the closing order is done.
+  void RunMainLoop();
   // Done with the closing order: the program may end.
   bool finished() const { return finished_; }
+  // Ends the program in order (a signal, the end of the desktop session, "Exit", a lost mouse): open
+  // boxes and menus close as if cancelled, and the closing order runs once the step that was running
+  // has returned to the main loop, never inside a box's own loop.
+  void RequestClose();
 
   // Tab n = 1..5: shows its pages, enables or disables the profile and apply buttons.
   void SwitchPage(int n);
@@ -153,7 +161,9 @@ class CK410SDriverDlg final : public QDialog {
   void SetTooltips();
   // The not-found notice, with the reason when the node is there but cannot be opened.
   void ShowNotFound();
-  void PostClose();
+  void CloseWhenUnwound();
+  bool AtMainLoopLevel() const;
+  void CloseModalWindows();
   void CloseWindow();
   void SaveSession();
 
@@ -199,6 +209,10 @@ class CK410SDriverDlg final : public QDialog {
   std::thread arrivalOpener_;
   bool opened_ = false;
   std::atomic<bool> closing_{false};  // read by the arrival opener
+  bool closeRequested_ = false;
+  // Event loop levels: where Initialize ran, and whether the main loop runs above it.
+  int startLoopLevel_ = 0;
+  bool mainLoopRunning_ = false;
   bool finished_ = false;
 };
 

@@ -46,8 +46,10 @@ CDlgInfo::~CDlgInfo() = default;
 void CDlgInfo::Initialise() {
   if (initialised_) return;
   initialised_ = true;
-  setWindowTitle(QStringLiteral("OrbekoInfoDlg"));
+  // The class name stays the object's name; docks, the task switcher and screen readers show the
+  // title the box draws.
   setObjectName(QStringLiteral("OrbekoInfoDlg"));
+  setWindowTitle(BuiltIn("Tips", "提示"));
 
   const SkinTriple pictures = SkinTriple::FromFiles(withCancel_ ? info::kOkCancel : info::kOkOnly);
   normal_ = pictures.normal;
@@ -132,9 +134,8 @@ void CDlgInfo::paintEvent(QPaintEvent*) {
   if (top + needed.height() > buttonsTop) top = std::max(lowestTop, buttonsTop - static_cast<int>(needed.height()));
   painter.drawText(QRectF(text.left(), top, text.width(), 10000), messageText_, option);
 
-  const QString title = BuiltIn("Tips", "提示");
   painter.drawText(ToQRect(info::kTitle), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                   title);
+                   windowTitle());
 }
 
 void CDlgInfo::keyPressEvent(QKeyEvent* event) {

@@ -18,7 +18,6 @@ namespace progress = skin::progress;
 
 CDlgProgress::CDlgProgress(Sleeper& sleeper, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), sleeper_(sleeper) {
-  setWindowTitle(QStringLiteral("OrbekoProcessDlg"));
   setObjectName(QStringLiteral("OrbekoProcessDlg"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setModal(true);
@@ -28,6 +27,8 @@ CDlgProgress::~CDlgProgress() = default;
 
 void CDlgProgress::Prepare() {
   closing_ = false;
+  // What the task switcher shows while it runs: the apply button's own text, in the current language.
+  setWindowTitle(QString::fromStdString(UiTextOr("str_ok", "Apply")));
   // Loaded at every showing and let go at every close.
   background_ = LoadSkinImage(QString::fromUtf8(progress::kBackground));
   fill_ = LoadSkinImage(QString::fromUtf8(progress::kFill));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "app/FirstStart.h"
 #include "controls/SkinLayout.h"
 #include "support/TestSupport.h"
+#include "support/Xdo.h"
 
 namespace orbeko {
 namespace {
@@ -27,41 +29,13 @@ const QString kMainTitle = QStringLiteral("Orbeko K-Gaming Mouse Driver");
 const QString kChooserTitle = QStringLiteral("Select Orbeko device model");
 constexpr int kEnglish = 2;  // language index
 
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The visible window of `pid` named `title`, "" when there is none (yet).
-QString WindowOf(qint64 pid, const QString& title) {
-  const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(pid)})
-                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (const QString& id : ids) {
-    if (Xdotool({QStringLiteral("getwindowname"), id}) == title) return id;
-  }
-  return {};
-}
+using test::ClickAt;
+using test::WaitForWindow;
+using test::WindowOf;
+using test::Xdotool;
 
 int VisibleWindowCount(qint64 pid) {
-  return static_cast<int>(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(pid)})
-                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                              .size());
-}
-
-QString WaitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000) {
-  QString id;
-  QTest::qWaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, timeoutMs);
-  return id;
-}
-
-// A left click at window-relative pixels.
-void ClickAt(const QString& window, int x, int y) {
-  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-           QStringLiteral("click"), QStringLiteral("1")});
+  return static_cast<int>(test::VisibleWindowsOf(pid).size());
 }
 
 class DriverSessionTest : public ::testing::Test {
@@ -116,7 +90,7 @@ TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfi
   const QString main = WaitForWindow(driver_.processId(), kMainTitle);
   ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
   // A first start greets the user with no "file not found" box: the data folder was set up.
-  EXPECT_TRUE(WindowOf(driver_.processId(), QStringLiteral("OrbekoInfoDlg")).isEmpty());
+  EXPECT_TRUE(WindowOf(driver_.processId(), QStringLiteral("Tips")).isEmpty());
   EXPECT_NE(test::ReadFile(DataFolder() + "/DeviceModel.ini").find("K46"), std::string::npos);
 
   const std::string profile = DataFolder() + "/Profile/Profile1.cfg";
@@ -131,6 +105,20 @@ TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfi
       << trace.left(2000).toStdString();
   EXPECT_TRUE(trace.contains(QStringLiteral("hid output"))) << trace.left(2000).toStdString();
   EXPECT_EQ(driver_.state(), QProcess::Running);
+}
+
+// The session ends while the first start still asks for the model: the chooser goes as if closed, no
+// model is written, and the program ends at once.
+TEST_F(DriverSessionTest, TerminateWhileTheModelChooserAsksEndsWithoutAModel) {
+  Start();
+  ASSERT_FALSE(WaitForWindow(driver_.processId(), kChooserTitle).isEmpty()) << "the model chooser did not appear";
+  QElapsedTimer ending;
+  ending.start();
+  driver_.terminate();  // SIGTERM
+  ASSERT_TRUE(driver_.waitForFinished(10000));
+  EXPECT_LT(ending.elapsed(), 2000);
+  EXPECT_EQ(driver_.exitStatus(), QProcess::NormalExit);
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/DeviceModel.ini"));
 }
 
 TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButtonMap) {

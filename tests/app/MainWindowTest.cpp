@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "app/CK410SDriverApp.h"
 #include "app/CK410SDriverDlg.h"
@@ -14,8 +19,10 @@
 #include "buttons/CDlgMainSet.h"
 #include "buttons/FunctionCatalogue.h"
 #include "config/UiText.h"
+#include "controls/CDlgInfo.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
+#include "controls/CMenuEx.h"
 #include "controls/SkinResources.h"
 #include "device/EmulatedMouse.h"
 #include "lighting/CDlgLEDSet.h"
@@ -118,6 +125,16 @@ TEST_F(MainWindowTest, HintsShowTheirTextsAndTheButtonHintStoresTheRetranslatedN
   EXPECT_THAT(dialog_->HintsAt(Centre(mw::kTabs[2])), ::testing::ElementsAre(3));
   EXPECT_THAT(dialog_->HintsAt(Centre(mw::kApply)), ::testing::ElementsAre(11));
   EXPECT_THAT(dialog_->HintsAt(QPoint(600, 60)), ::testing::IsEmpty());
+
+  // Between hints the line says the mouse is the emulated one: something is drawn over the bare face.
+  const QRect line = ToQRect(mw::kStatusLine);
+  const QImage shown = dialog_->grab(line).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage face = SkinTriple::FromResources(mw::kEnglishFace)
+                          .normal.get()
+                          .copy(line)
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_NE(shown, face);
 }
 
 TEST_F(MainWindowTest, EnterEscapeAndSpaceDoNothingAndAltF4Hides) {
@@ -178,6 +195,78 @@ TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextAppl
 
   QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000));
+}
+
+TEST_F(MainWindowTest, AChosenLanguageClosesItsPopupAtOnce) {
+  QTest::mouseClick(dialog_->languageButton(), Qt::LeftButton, {}, QPoint(5, 5));
+  QPointer<CMenuExA> popup;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* menu = qobject_cast<CMenuExA*>(w); menu && menu->isVisible()) popup = menu;
+  }
+  ASSERT_TRUE(popup);
+  const QPoint french = popup->items()[2].rect.center();  // Chinese, English, French, ...
+  QTest::mouseMove(popup, french);
+  QTest::mousePress(popup, Qt::LeftButton, {}, french);
+  QTest::mouseRelease(popup, Qt::LeftButton, {}, french);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(!popup || !popup->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstSwitchesSimplySwitchAndAFailedOneShowsTheSlotThatStaysCurrent) {
+  auto click = [&](int index) {
+    CIrrButton* button = dialog_->profileButton(index);
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      Centre(mw::kProfiles[static_cast<std::size_t>(index)]) - button->pos());
+    QCoreApplication::processEvents();
+  };
+  auto selected = [&] {
+    std::vector<int> on;
+    for (int i = 0; i < 5; ++i) {
+      if (dialog_->profileButton(i)->IsSelected()) on.push_back(i);
+    }
+    return on;
+  };
+  notifier_->messages.clear();
+  click(1);
+  EXPECT_TRUE(notifier_->messages.empty()) << notifier_->texts()[0];
+  EXPECT_EQ(dialog_->profiles().currentSlot(), 1);
+  EXPECT_THAT(selected(), ::testing::ElementsAre(1));
+
+  // Profile 3 damaged: the switch does not happen, and the buttons say so.
+  const std::string third = dialog_->profiles().ProfilePath(2);
+  test::WriteFile(third, std::string(sizeof(ProfileConfig), '\0'));
+  click(2);
+  EXPECT_FALSE(notifier_->messages.empty());
+  EXPECT_EQ(dialog_->profiles().currentSlot(), 1);
+  EXPECT_THAT(selected(), ::testing::ElementsAre(1));
+}
+
+// A signal or the end of the desktop session while a box is open: the box closes as if cancelled, the
+// code that opened it goes on with the window whole, and the closing order runs after it.
+TEST_F(MainWindowTest, AnEndRequestedWhileABoxIsOpenClosesTheBoxThenTheProgramInOrder) {
+  const std::function<void()> requests[] = {[] { ::raise(SIGTERM); },
+                                            [] {
+                                              QEvent quit(QEvent::Quit);
+                                              QCoreApplication::sendEvent(qApp, &quit);
+                                            }};
+  for (const auto& request : requests) {
+    if (!dialog_) SetUp();
+    int answer = 0;
+    bool wholeAfterTheBox = false;
+    QTimer::singleShot(0, dialog_.get(), [&] {
+      CDlgInfo box;
+      box.SetMessageText(QStringLiteral("Delete?"));
+      box.SetWithCancel(true);
+      QTimer::singleShot(100, request);
+      answer = box.exec();
+      wholeAfterTheBox = dialog_->mainSetPage() && dialog_->statsPage() && !dialog_->finished();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_->finished(); }, 5000));
+    EXPECT_EQ(answer, 2);
+    EXPECT_TRUE(wholeAfterTheBox);
+    EXPECT_EQ(dialog_->mainSetPage(), nullptr);
+    TearDown();
+  }
 }
 
 // The README's pictures of the lighting and statistics pages.

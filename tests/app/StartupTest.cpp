@@ -84,7 +84,7 @@ class StartupTest : public ::testing::Test {
     QTest::qWait(500);  // give any further window the time to appear
     ASSERT_EQ(VisibleWindowsOf(driver), windows);
     ASSERT_EQ(windows.size(), 1);
-    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), windows[0]}), QStringList{QStringLiteral("OrbekoInfoDlg")});
+    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), windows[0]}), QStringList{QStringLiteral("Tips")});
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows[0]});
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(driver.waitForFinished(10000));
