@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  # windows on Wayland, seen by a headless compositor
+  sway qt6-wayland
   # a private session bus for the notification-icon test
   dbus-daemon
   # fuzzing: clang with libFuzzer (fuzz/run.sh)
