@@ -137,7 +137,11 @@ void CDlgMainSet::BuildControls() {
   linesDown_ = new CGDIBitmapBtn(this);
   connect(linesDown_, &QAbstractButton::clicked, this, [this] { OnLinesStep(-1); });
 
-  for (auto& caption : captions_) caption = new CGDIBitmapBtn(this);
+  // The captions have no look of their own (the page writes them over its face); they only show hints.
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
+    captions_[i] = new CGDIBitmapBtn(this);
+    captions_[i]->setGeometry(ToQRect(mainset::kCaptions[i]));
+  }
 
   for (int i = 0; i < mainset::kTabCount; ++i) {
     auto* tab = new CIrrButton(this);
@@ -170,7 +174,6 @@ void CDlgMainSet::ApplySkin() {
   linesBox_->SetBackground(box, face_.normal);
   linesUp_->SetSkin(ToQRect(mainset::kLinesUp.For(chineseFace_)), face_);
   linesDown_->SetSkin(ToQRect(mainset::kLinesDown.For(chineseFace_)), face_);
-  for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i]->SetSkin(ToQRect(mainset::kCaptions[i]), face_);
   for (CIrrButton* tab : tabs_) {
     tab->SetPictures(face_.normal, face_.down, face_.over, face_.normal);
   }
@@ -191,6 +194,7 @@ void CDlgMainSet::SetTooltips() {
 void CDlgMainSet::ApplyLanguage() {
   if ((chineseUi.load() == 1) != chineseFace_) ApplySkin();
   SetTooltips();
+  update();  // the captions
 }
 
 void CDlgMainSet::RefreshFromProfile() {
@@ -341,6 +345,7 @@ std::vector<int> CDlgMainSet::HintsAt(const QPoint& point) const {
 }
 
 bool CDlgMainSet::event(QEvent* event) {
+  if (captionTips_.HandleToolTip(this, event)) return true;
   if (const PostedMessage* m = AsPostedMessage(event)) {
     if (m->message() == CPngHSliderBar::kChangedMessage) {
       const int value = static_cast<int>(m->wParam());
@@ -360,6 +365,13 @@ void CDlgMainSet::mouseMoveEvent(QMouseEvent* event) {
 void CDlgMainSet::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintFace(painter, face_.normal);
+  // The section captions in the interface language, after the accent bars of the face.
+  captionTips_.Clear();
+  painter.setPen(FromColorRef(mainset::kCaptionColor));
+  for (std::size_t i = 0; i < kCaptionKeys.size(); ++i) {
+    captionTips_.Draw(painter, ToQRect(mainset::CaptionWords(i)), Text(kCaptionKeys[i]), Qt::AlignLeft,
+                      mainset::kCaptionPixelHeight, QFont::Bold);
+  }
 }
 
 }  // namespace orbeko

@@ -10,6 +10,7 @@
 
 #include "app/CPage.h"
 #include "buttons/ButtonPageRules.h"
+#include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
 
 namespace orbeko {
@@ -104,6 +105,8 @@ class CDlgMainSet final : public CPage {
   int openButton() const { return openButton_; }
   bool highlightRunning() const { return highlightTimer_.isActive(); }
   bool linesCheckRunning() const { return linesTimer_.isActive(); }
+  // The section captions cut to fit at the last painting.
+  const ElidedTextTips& captionTips() const { return captionTips_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -139,7 +142,8 @@ class CDlgMainSet final : public CPage {
   CBitmapEdit* linesBox_ = nullptr;
   CGDIBitmapBtn* linesUp_ = nullptr;
   CGDIBitmapBtn* linesDown_ = nullptr;
-  std::array<CGDIBitmapBtn*, 6> captions_{};
+  std::array<CGDIBitmapBtn*, 6> captions_{};  // hover areas only: the page writes the captions
+  ElidedTextTips captionTips_;
   std::array<CIrrButton*, skin::mainset::kTabCount> tabs_{};
   int lineCount_ = 1;
   int openButton_ = -1;

@@ -64,6 +64,9 @@ CSettingDlg::CSettingDlg(int buttonIndex, const QString& currentFunction, const 
     t->SetText(Text(kTabKeys[n - 1]));
     t->SetTooltip(Text(kTabKeys[n - 1]));
     t->SetTextColors(tabText, Qt::white, Qt::white);
+    // A long name takes two smaller lines rather than being cut: the tabs are high enough for them.
+    t->SetTextMargins(setting::kTabTextMargin, setting::kTabTextMargin);
+    t->SetTextWrap(true);
     connect(t, &QAbstractButton::clicked, this, [this, n] { SelectPage(n); });
     tabs_[static_cast<std::size_t>(n - 1)] = t;
   }
@@ -77,6 +80,10 @@ CSettingDlg::CSettingDlg(int buttonIndex, const QString& currentFunction, const 
   ok_ = button(setting::kOk, false);
   ok_->SetText(Text("str_ok"));
   ok_->SetTooltip(Text("str_ok"));
+  for (CGDIBitmapBtn* b : {default_, ok_}) {
+    b->SetTextMargins(setting::kButtonTextMargin, setting::kButtonTextMargin);
+    b->SetTextWrap(true);
+  }
   connect(ok_, &QAbstractButton::clicked, this, &CSettingDlg::OnOk);
 
   combo_ = new CSetting_SingleComboDlg(this);

@@ -115,13 +115,12 @@ void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!picture->isNull()) painter.drawPixmap(0, 0, *picture);
   if (caption_.isEmpty()) return;
-  const QRect area = rect().adjusted(textLeft_, 0, -textRight_, 0);
-  painter.setFont(FittedSkinFont(caption_, area.width(), 14, 300));
+  const FittedText fitted = FitCaption();
+  painter.setFont(fitted.font);
   painter.setPen(textColor);
-  const QString shown = painter.fontMetrics().elidedText(caption_, Qt::ElideRight, area.width());
-  painter.drawText(area, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+  painter.drawText(rect().adjusted(textLeft_, 0, -textRight_, 0), fitted.flags | Qt::TextDontClip, fitted.shown);
   // A caption cut to fit is shown whole as the tooltip, unless the button has a tooltip of its own.
-  const bool cut = shown != caption_;
+  const bool cut = fitted.cut;
   if (cut && (toolTip().isEmpty() || captionTip_)) {
     setToolTip(caption_);
     captionTip_ = true;
@@ -129,6 +128,15 @@ void CGDIBitmapBtn::paintEvent(QPaintEvent*) {
     setToolTip(QString());
     captionTip_ = false;
   }
+}
+
+FittedText CGDIBitmapBtn::FitCaption() const {
+  const int flags = Qt::AlignHCenter | Qt::AlignVCenter | (textWrap_ ? Qt::TextWordWrap : Qt::TextSingleLine);
+  return FitText(caption_, rect().adjusted(textLeft_, 0, -textRight_, 0), flags, 14, 300);
+}
+
+bool CGDIBitmapBtn::IsCaptionCut() const {
+  return !caption_.isEmpty() && FitCaption().cut;
 }
 
 void CGDIBitmapBtn::SetHovering(bool on) {

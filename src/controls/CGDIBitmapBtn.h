@@ -58,6 +58,14 @@ class CGDIBitmapBtn : public QAbstractButton {
     textRight_ = right;
     update();
   }
+  // A caption that does not fit on one line even in the smallest size may break into as many lines as
+  // the button is high before it is cut.
+  void SetTextWrap(bool on) {
+    textWrap_ = on;
+    update();
+  }
+  // Whether the caption is cut with "…" to fit the button as it is now.
+  bool IsCaptionCut() const;
 
   void SetUserValue(int value) { userValue_ = value; }
   int GetUserValue() const { return userValue_; }
@@ -87,6 +95,7 @@ class CGDIBitmapBtn : public QAbstractButton {
  private:
   bool captionTip_ = false;  // the tooltip is the caption, set because it was cut
   void SetHovering(bool on);
+  FittedText FitCaption() const;
 
   // Per look (in the order of Look): the window picture, and the piece cut from it once needed.
   struct Piece {
@@ -103,6 +112,7 @@ class CGDIBitmapBtn : public QAbstractButton {
   bool hoverEnabled_ = true;
   int textLeft_ = 8;
   int textRight_ = 5;
+  bool textWrap_ = false;
   bool hovering_ = false;
   QString caption_;
   int userValue_ = 0;

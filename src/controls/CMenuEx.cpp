@@ -55,8 +55,11 @@ void CMenuEx::DrawForeground(QPainter& painter, const QRect&) {
     painter.setPen(hot ? FromColorRef(0xF5F5F5) : FromColorRef(0x050505));
     const QRect text(item.rect.left() + menu::kTextIndent, item.rect.top(), menu::kTextSpan - menu::kTextIndent,
                      item.rect.height());
-    const QString shown = painter.fontMetrics().elidedText(item.text, Qt::ElideRight, text.width());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    // A long name shrinks a little before it is cut.
+    const FittedText fitted =
+        FitText(item.text, text, Qt::AlignLeft | Qt::AlignVCenter, popupFont().pixelSize(), popupFont().weight());
+    painter.setFont(fitted.font);
+    painter.drawText(text, fitted.flags, fitted.shown);
   }
 }
 

@@ -11,10 +11,10 @@ namespace orbeko {
 
 bool ElidedTextTips::Draw(QPainter& painter, const QRect& rect, const QString& text, int flags, int pixelHeight,
                           int weight) {
-  painter.setFont(FittedSkinFont(text, rect.width(), pixelHeight, weight));
-  const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
-  painter.drawText(rect, flags | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  if (shown == text) return false;
+  const FittedText fitted = FitText(text, rect, flags | Qt::AlignVCenter | Qt::TextSingleLine, pixelHeight, weight);
+  painter.setFont(fitted.font);
+  painter.drawText(rect, fitted.flags, fitted.shown);
+  if (!fitted.cut) return false;
   cut_.emplace_back(rect, text);
   return true;
 }

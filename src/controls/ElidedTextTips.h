@@ -19,7 +19,8 @@ class ElidedTextTips {
  public:
   void Clear() { cut_.clear(); }
   // Draws `text` in `rect` with the painter's font shrunk down to the smallest skin size as needed
-  // (from `pixelHeight`), then cut; true when it had to be cut.
+  // (from `pixelHeight`), then cut; true when it had to be cut. With Qt::TextWordWrap in `flags` a
+  // text may take more lines before it is cut (FitText).
   bool Draw(QPainter& painter, const QRect& rect, const QString& text, int flags, int pixelHeight, int weight);
   // For the widget's event(): shows the whole text of a cut one under the cursor, hides the tip
   // elsewhere. true when the event was a tooltip event over a cut text.

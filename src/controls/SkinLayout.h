@@ -10,6 +10,7 @@
 // keep their exact case.
 
 #include <array>
+#include <cstddef>
 
 namespace orbeko::skin {
 
@@ -131,7 +132,9 @@ inline constexpr int kItemLeft = 6;
 inline constexpr int kItemRight = 110;
 inline constexpr int kSeparatorLeft = 32;
 inline constexpr int kTextIndent = 30;
-inline constexpr int kTextSpan = 112;  // text right edge, from the item's left
+// The text's right edge, from the item's left: the text ends where the item's highlight ends, clear
+// of the popup's frame.
+inline constexpr int kTextSpan = kItemRight - kItemLeft;
 inline constexpr int kIconColumn = 25;
 
 constexpr int HeightFor(int items, int separators) {
@@ -360,6 +363,21 @@ inline constexpr std::array<Rect, 6> kCaptions{{{40, 27, 176, 49},
                                                 {30, 262, 208, 287},
                                                 {374, 263, 661, 287},
                                                 {29, 366, 205, 395}}};
+// The boxed sections of the face: DPI, pointer speed, sensor, report rate, wheel. The buttons caption
+// stands outside them, on the left column above the tabs.
+inline constexpr std::array<Rect, 5> kPanels{
+    {{18, 18, 682, 100}, {18, 114, 346, 246}, {356, 114, 682, 246}, {18, 254, 346, 344}, {356, 254, 682, 400}}};
+// The face draws an accent bar at each caption's left; the words are the language file's, drawn by the
+// page after the bar, in bold, and may run on to the right of their panel (of the left column for the
+// buttons caption) before they shrink.
+inline constexpr int kCaptionIndent = 10;
+inline constexpr int kCaptionPixelHeight = 16;
+inline constexpr unsigned kCaptionColor = 0xDCDCDC;
+constexpr Rect CaptionWords(std::size_t i) {
+  const Rect& caption = kCaptions[i];
+  const Rect& panel = i < kPanels.size() ? kPanels[i] : kPanels[3];
+  return {caption.left + kCaptionIndent, caption.top, panel.right - kCaptionIndent, caption.bottom};
+}
 // The eight button tabs, in button-index order.
 inline constexpr int kTabCount = 8;
 inline constexpr std::array<Quad, kTabCount> kTabs{{
@@ -391,6 +409,10 @@ inline constexpr Rect kPageArea{21, 74, 391, 243};
 inline constexpr Rect kTitle{75, 1, 317, 20};
 inline constexpr Rect kCurrentFunction{5, 16, 180, 38};
 inline constexpr Rect kDisableLabel{46, 258, 106, 278};
+// How close the words of the tabs and of the default and OK buttons may come to their sides: long
+// translations need nearly all of the width, the longest single words all but a few pixels.
+inline constexpr int kTabTextMargin = 3;
+inline constexpr int kButtonTextMargin = 4;
 // 0x00BBGGRR.
 inline constexpr unsigned kTabTextColor = 0x676153;
 inline constexpr unsigned kTitleColor = 0x695F58;

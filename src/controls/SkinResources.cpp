@@ -123,4 +123,21 @@ QFont FittedSkinFont(const QString& text, int width, int pixelHeight, int weight
   return font;
 }
 
+FittedText FitText(const QString& text, const QRect& rect, int flags, int pixelHeight, int weight) {
+  const int singleLine = (flags & ~Qt::TextWordWrap) | Qt::TextSingleLine;
+  QFont font = FittedSkinFont(text, rect.width(), pixelHeight, weight);
+  if (QFontMetrics(font).horizontalAdvance(text) + 2 <= rect.width()) return {font, text, singleLine, false};
+  if (flags & Qt::TextWordWrap) {
+    for (int size = pixelHeight; size >= kMinFittedPixelHeight; --size) {
+      QFont wrapped = SkinFont(size, weight);
+      // A word wider than the rectangle is never broken, so it shows in the width the lines need.
+      const QRect needed = QFontMetrics(wrapped).boundingRect(rect, flags & ~Qt::TextSingleLine, text);
+      if (needed.width() <= rect.width() && needed.height() <= rect.height())
+        return {wrapped, text, flags & ~Qt::TextSingleLine, false};
+    }
+  }
+  const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+  return {font, shown, singleLine, shown != text};
+}
+
 }  // namespace orbeko

@@ -69,6 +69,18 @@ QFont SkinFont(int pixelHeight, int weight = 400);
 inline constexpr int kMinFittedPixelHeight = 11;
 QFont FittedSkinFont(const QString& text, int width, int pixelHeight, int weight = 400);
 
+// A text laid into a fixed rectangle: on one line in the largest size from `pixelHeight` down to
+// kMinFittedPixelHeight that holds it; failing that, when `flags` has Qt::TextWordWrap, on as many lines
+// as the rectangle is high, again in the largest such size; failing both, cut with "…" on one line in
+// the smallest size. Draw `shown` in the rectangle with `font` and `flags`.
+struct FittedText {
+  QFont font;
+  QString shown;
+  int flags = 0;
+  bool cut = false;
+};
+FittedText FitText(const QString& text, const QRect& rect, int flags, int pixelHeight, int weight = 400);
+
 // A Windows COLORREF (0x00BBGGRR) as a colour.
 inline QColor FromColorRef(unsigned colorRef) {
   return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/CMouseDlg.h"
 #include "app/WindowMessages.h"
@@ -505,6 +506,48 @@ TEST_F(ButtonPageTest, TextsCutToFitAreWholeInTheirTooltips) {
   button.SetText(QStringLiteral("OK"));
   button.grab();
   EXPECT_TRUE(button.toolTip().isEmpty());
+}
+
+// A long tab name takes two smaller lines rather than being cut, in every language.
+TEST_F(ButtonPageTest, TheDialogsTabNamesAreWholeInEveryLanguage) {
+  for (int language = 1; language <= 12; ++language) {
+    PostMessage(dialog_.get(), msg::kSetLanguage, 0, language);
+    QCoreApplication::processEvents();
+    auto d = OpenDialog(2);
+    for (int n = 1; n <= setting::kTabCount; ++n) {
+      EXPECT_FALSE(d->tab(n)->GetText().isEmpty());
+      EXPECT_FALSE(d->tab(n)->IsCaptionCut())
+          << "language " << language << ", tab " << n << ": " << d->tab(n)->GetText().toStdString();
+    }
+  }
+}
+
+// The section captions are the language file's words, drawn by the page over either face: the wheel
+// caption says what str_windows_scroll says, and no caption is cut in any language.
+TEST_F(ButtonPageTest, SectionCaptionsAreTheLanguageFilesWords) {
+  const QRect wheel = ToQRect(mainset::kCaptions[4]);
+  const std::initializer_list<std::pair<int, const char*>> faces{{kEnglish, "Windows wheel scrolling"},
+                                                                 {1, "Windows滚轮滚动"}};
+  for (const auto& [language, otherWords] : faces) {
+    PostMessage(dialog_.get(), msg::kSetLanguage, 0, language);
+    QCoreApplication::processEvents();
+    const std::string words = UiTextOf("str_windows_scroll");
+    ASSERT_FALSE(words.empty());
+    const QImage drawn = page()->grab(wheel).toImage();
+    UiText::Instance().Set("str_windows_scroll", otherWords);
+    EXPECT_NE(page()->grab(wheel).toImage(), drawn) << language;
+    UiText::Instance().Set("str_windows_scroll", words);
+    EXPECT_EQ(page()->grab(wheel).toImage(), drawn) << language;
+  }
+  for (int language = 1; language <= 12; ++language) {
+    PostMessage(dialog_.get(), msg::kSetLanguage, 0, language);
+    QCoreApplication::processEvents();
+    page()->grab();
+    for (const char* key :
+         {"str_dpi_setting", "str_mouseSpeed", "str_sensor", "str_usbrate", "str_windows_scroll", "str_mouse_key"}) {
+      EXPECT_FALSE(page()->captionTips().IsCut(QString::fromStdString(UiTextOf(key)))) << language << " " << key;
+    }
+  }
 }
 
 // Every page and the assignment dialog in the languages with the longest words, for a person to look

@@ -119,5 +119,23 @@ TEST(LanguageMenu, OpensAboveTheLanguageButtonWithTheTwelveLanguages) {
   EXPECT_EQ(owner.Take(), (std::vector<Message>{{CMenuExA::kLanguageMessage, 0, 0}}));
 }
 
+// The longest language names shrink rather than run into the popup's right frame: every name ends
+// where its item's highlight ends.
+TEST(LanguageMenu, NamesKeepClearOfTheRightFrame) {
+  test::MessageRecorder owner;
+  QPointer<CMenuExA> menu = CMenuExA::Open(&owner, QRect(115, 667, 42, 18));
+  ASSERT_FALSE(menu.isNull());
+  const QImage face = menu->grab().toImage();
+  for (const CMenuEx::Item& item : menu->items()) {
+    // The rows the letters can take, between the item's right end and the frame: the light face only.
+    for (int y = item.rect.top() + 3; y < item.rect.bottom() - 2; ++y) {
+      for (int x = item.rect.right() + 1; x < face.width() - 1; ++x) {
+        ASSERT_GE(qGray(face.pixel(x, y)), 0xE0) << item.text.toStdString() << " at " << x << ", " << y;
+      }
+    }
+  }
+  menu->close();
+}
+
 }  // namespace
 }  // namespace orbeko

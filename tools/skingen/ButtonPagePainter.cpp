@@ -1,8 +1,9 @@
 // The button settings page, 700 x 456: once with English and once with Chinese words, each in the three
-// states (160..162 Chinese, 163..165 English: down, normal, over). The page draws no words of its own, so
-// section titles, option labels, the DPI and rate figures and the button names all live here. Every
-// control is drawn in the picture's state at its own rectangle and the rest is the same in all three,
-// because the page cuts each control out of the pictures.
+// states (160..162 Chinese, 163..165 English: down, normal, over). Option labels, the DPI and rate
+// figures and the button names live here; the section captions are the language file's, drawn by the
+// page after the accent bar each caption has here. Every control is drawn in the picture's state at its
+// own rectangle and the rest is the same in all three, because the page cuts each control out of the
+// pictures.
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QRadialGradient>
@@ -20,7 +21,6 @@ using orbeko::skin::Quad;
 using orbeko::skin::Rect;
 
 struct Words {
-  std::array<const char*, 6> captions;  // DPI, pointer speed, sensor, report rate, wheel, buttons
   const char* slow;
   const char* fast;
   const char* low;
@@ -31,18 +31,15 @@ struct Words {
   std::array<const char*, mainset::kTabCount> tabs;
 };
 
-const Words kEnglish{
-    {"DPI settings", "Pointer speed", "Sensor height", "Report rate", "Windows wheel scrolling", "Button settings"},
-    "Slow",
-    "Fast",
-    "Low",
-    "High",
-    "Enhance pointer precision",
-    "Scroll the following number of lines",
-    "Scroll one screen per wheel step",
-    {"Left", "Middle", "Right", "Forward", "Back", "Wheel up", "Wheel down", "DPI"}};
-const Words kChinese{{"DPI设置", "指针速度", "感应高度", "回报率", "Windows滚轮滚动", "按键设置"},
-                     "慢",
+const Words kEnglish{"Slow",
+                     "Fast",
+                     "Low",
+                     "High",
+                     "Enhance pointer precision",
+                     "Scroll the following number of lines",
+                     "Scroll one screen per wheel step",
+                     {"Left", "Middle", "Right", "Forward", "Back", "Wheel up", "Wheel down", "DPI"}};
+const Words kChinese{"慢",
                      "快",
                      "低",
                      "高",
@@ -51,25 +48,17 @@ const Words kChinese{{"DPI设置", "指针速度", "感应高度", "回报率", 
                      "一次滚动一个屏幕",
                      {"左键", "中键", "右键", "前进键", "后退键", "滚轮上", "滚轮下", "DPI键"}};
 
-// The boxed sections. Each encloses its caption and controls with room to spare; the tabs and the
-// buttons caption stay outside, on the rail along the bottom.
-const QRect kDpiPanel(18, 18, 664, 82);
-const QRect kPointerPanel(18, 114, 328, 132);
-const QRect kSensorPanel(356, 114, 326, 132);
-const QRect kRatePanel(18, 254, 328, 90);
-const QRect kWheelPanel(356, 254, 326, 146);
 // The rail the button tabs stand on.
 constexpr int kRailTop = 443;
 
-// A section title: an accent bar and the bold caption, left in the caption's hover area.
-void DrawCaption(QPainter& p, Lang lang, const Rect& area, const char* text) {
+// The accent bar that starts a section title, at the left of the caption's area; the page writes the
+// title after it.
+void DrawCaptionBar(QPainter& p, const Rect& area) {
   const QRect r = ToQRect(area);
   QLinearGradient bar(QPointF(0, r.center().y() - 7), QPointF(0, r.center().y() + 7));
   bar.setColorAt(0, color::kAccent);
   bar.setColorAt(1, color::kAccentDeep);
   p.fillRect(QRectF(r.left(), r.center().y() - 7, 3, 15), bar);
-  DrawFittedText(p, r.adjusted(10, 0, 0, 0), QString::fromUtf8(text), Font(lang, 16, QFont::Bold), color::kFigure,
-                 Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // A label left or right of a control's rectangle, vertically centred on it: outside every control.
@@ -236,10 +225,10 @@ QImage Face(Lang lang, State state) {
   QPainter p(&image);
   Prepare(p);
   DrawPageBackdrop(p, QRect(QPoint(0, 0), ToQSize(mainset::kSize)), QPointF(350, 0), 360);
-  for (const QRect& panel : {kDpiPanel, kPointerPanel, kSensorPanel, kRatePanel, kWheelPanel})
-    DrawSectionPanel(p, panel);
-  for (std::size_t i = 0; i < mainset::kCaptions.size(); ++i)
-    DrawCaption(p, lang, mainset::kCaptions[i], w.captions[i]);
+  // Each panel encloses its caption and controls with room to spare; the tabs and the buttons caption
+  // stay outside, on the rail along the bottom.
+  for (const Rect& panel : mainset::kPanels) DrawSectionPanel(p, ToQRect(panel));
+  for (const Rect& caption : mainset::kCaptions) DrawCaptionBar(p, caption);
   DrawDpiRow(p, state);
   DrawPointerSection(p, lang, w, state);
   DrawSensorSection(p, lang, w);
