@@ -1,10 +1,8 @@
 #include "controls/CGDIBitmapBtn.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace orbeko {
 
@@ -166,13 +164,6 @@ void CGDIBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
 void CGDIBitmapBtn::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && window() && !window()->isActiveWindow()) window()->activateWindow();
   QAbstractButton::mousePressEvent(event);
-}
-
-void CGDIBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
-  const QPointer<CGDIBitmapBtn> self(this);
-  QAbstractButton::mouseReleaseEvent(event);  // the click, and whatever modal window it opens
-  // After a modal window the pointer may be anywhere: the look follows where it is now.
-  if (self) SetHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
 }
 
 void CGDIBitmapBtn::focusOutEvent(QFocusEvent* event) {

@@ -152,6 +152,8 @@ void OpenModalOnClick(QAbstractButton& button) {
   });
 }
 
+// A push button clicks on its release, so the window system's leave and enter around the modal window
+// keep its look right; this holds it so.
 TEST(BitmapButton, ComesBackToItsNormalLookAfterTheModalWindowItsClickOpened) {
   QWidget window;
   window.setGeometry(100, 100, 200, 100);
