@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/FirstStart.h"
+#include "config/ProfileConfig.h"
 #include "controls/SkinLayout.h"
 #include "support/TestSupport.h"
 #include "support/Xdo.h"
@@ -119,6 +120,25 @@ TEST_F(DriverSessionTest, TerminateWhileTheModelChooserAsksEndsWithoutAModel) {
   EXPECT_LT(ending.elapsed(), 2000);
   EXPECT_EQ(driver_.exitStatus(), QProcess::NormalExit);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/DeviceModel.ini"));
+}
+
+// A signal while a start-up box is open (here the damaged profile's): the box goes, start-up finishes
+// with its pages whole, and the closing order runs after it; no crash (the sanitizer build runs this too).
+TEST_F(DriverSessionTest, TerminateWhileAStartUpBoxIsOpenEndsInOrder) {
+  WriteModel("K46");
+  const std::string damaged(sizeof(ProfileConfig), '\0');  // no magic
+  test::WriteFile(DataFolder() + "/Profile/Profile1.cfg", damaged);
+  Start();
+  const QString box = WaitForWindow(driver_.processId(), QStringLiteral("Info"));
+  ASSERT_FALSE(box.isEmpty()) << "the damaged profile's message did not appear";
+  QElapsedTimer ending;
+  ending.start();
+  driver_.terminate();  // SIGTERM
+  ASSERT_TRUE(driver_.waitForFinished(10000));
+  EXPECT_LT(ending.elapsed(), 2000);
+  EXPECT_EQ(driver_.exitStatus(), QProcess::NormalExit) << Trace().toStdString();
+  EXPECT_EQ(driver_.exitCode(), 0);
+  EXPECT_EQ(test::ReadFile(DataFolder() + "/Sts.cfg").size(), 24u);
 }
 
 TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButtonMap) {
