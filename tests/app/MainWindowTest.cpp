@@ -1,5 +1,6 @@
 // The main window on the offscreen platform with the emulated mouse: its buttons where the face shows
-// them, the page switching, the hover help, the keyboard filter and an apply that reaches the mouse.
+// them, the page switching, the hover help, the keyboard filter, an apply that reaches the mouse and the
+// mouse unplugged and plugged in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,29 @@ TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextAppl
 
   QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
   EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, 5000));
+}
+
+// Each of the mouse's interfaces reports its own removal and arrival: the window acts once per plug, with
+// one open and one notice, and a mouse lost while idle ends the program after a single notice.
+TEST_F(MainWindowTest, EachPlugActsOnceThoughEveryInterfaceReportsIt) {
+  EmulatedMouse& mouse = *dialog_->emulatedMouse();
+  notifier_->messages.clear();
+  // Out while an apply runs (from inside the progress window's loop): the apply fails and says so.
+  QTimer::singleShot(0, dialog_.get(), [&] {
+    if (QTest::qWaitFor([&] { return dialog_->idle() == 0; }, 5000)) mouse.Unplug();
+  });
+  QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_->idle() == 1 && !notifier_->messages.empty(); }, 5000));
+
+  mouse.Plug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_->device().IsOpen() && notifier_->messages.size() > 1; }, 5000));
+  QTest::qWait(100);  // room for a later interface's arrival to act, were it to
+
+  mouse.Unplug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog_->finished(); }, 5000));
+  EXPECT_EQ(notifier_->texts(),
+            (std::vector<std::string>{"write mousekey metix fail.\n", "The K46 gaming mouse is found.",
+                                      "The K46 gaming mouse cannot be found."}));
 }
 
 TEST_F(MainWindowTest, AChosenLanguageClosesItsPopupAtOnce) {

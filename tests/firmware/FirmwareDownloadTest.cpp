@@ -1,5 +1,6 @@
 // Firmware downloads against a local https server, the start-up hand-off to the flashing tool, and
 // `orbeko-ctl firmware check`. No outside network is touched.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,13 +25,38 @@ namespace {
 
 using test::LocalHttpsServer;
 
+std::size_t AppendToString(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// What a client that follows redirects to any scheme receives: the body, or "" on failure.
+std::string FetchFollowingAnyRedirect(const std::string& url, const std::string& caFile) {
+  std::string body;
+  CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  return code == CURLE_OK ? body : std::string();
+}
+
 TEST(FirmwareDownload, OnlyVerifiedHttpsWithinItsLimitsReachesTheFile) {
   LocalHttpsServer server;
+  // The plain-http side serves the image too: a downloader that took http would succeed, not fail to connect.
+  LocalHttpsServer plain(LocalHttpsServer::Scheme::kPlainHttp);
   const std::string image(3000, 'F');
   server.Serve("/fw.bin", {200, image, 0, {}});
+  plain.Serve("/fw.bin", {200, image, 0, {}});
   server.Serve("/to-https", {302, "", 0, server.Url("/fw.bin")});
-  server.Serve("/to-http", {302, "", 0, "http://127.0.0.1:1/fw.bin"});
+  server.Serve("/to-http", {302, "", 0, plain.Url("/fw.bin")});
   server.Serve("/slow", {200, image, 1500, {}});
+  ASSERT_EQ(FetchFollowingAnyRedirect(server.Url("/to-http"), server.caFile()), image) << "the http target is not live";
   const std::string sha = Sha256Hex(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
 
   struct Case {
@@ -46,7 +72,7 @@ TEST(FirmwareDownload, OnlyVerifiedHttpsWithinItsLimitsReachesTheFile) {
       {"checksum matches", server.Url("/fw.bin"), sha, true, 1 << 20, 10000, true},
       {"redirect to https", server.Url("/to-https"), "", true, 1 << 20, 10000, true},
       {"checksum differs", server.Url("/fw.bin"), std::string(64, '0'), true, 1 << 20, 10000, false},
-      {"plain http", "http://127.0.0.1:1/fw.bin", "", true, 1 << 20, 10000, false},
+      {"plain http", plain.Url("/fw.bin"), "", true, 1 << 20, 10000, false},
       {"redirect to plain http", server.Url("/to-http"), "", true, 1 << 20, 10000, false},
       {"certificate not trusted", server.Url("/fw.bin"), "", false, 1 << 20, 10000, false},
       {"larger than the cap", server.Url("/fw.bin"), "", true, 1000, 10000, false},
@@ -65,6 +91,7 @@ TEST(FirmwareDownload, OnlyVerifiedHttpsWithinItsLimitsReachesTheFile) {
     if (!c.trusted) test::WriteFile(options.caFile, "");
     options.maxBytes = c.maxBytes;
     options.timeoutMs = c.timeoutMs;
+    const std::size_t plainRequests = plain.requests().size();
     const DownloadResult result = DownloadHttpsToFile(c.url, path, options, c.sha256);
     EXPECT_EQ(result.ok, c.ok) << c.name << ": " << result.error;
     EXPECT_EQ(test::ReadFile(path), c.ok ? image : "old image") << c.name;
@@ -73,6 +100,8 @@ TEST(FirmwareDownload, OnlyVerifiedHttpsWithinItsLimitsReachesTheFile) {
     }
     // Nothing half-written is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "new_version"), {}), 1) << c.name;
+    // Refused before asking: nothing goes out unencrypted.
+    EXPECT_EQ(plain.requests().size(), plainRequests) << c.name;
   }
 }
 

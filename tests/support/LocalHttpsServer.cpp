@@ -62,13 +62,15 @@ void MakeCertificate(SSL_CTX* context, const std::string& pemPath) {
 
 }  // namespace
 
-LocalHttpsServer::LocalHttpsServer() {
+LocalHttpsServer::LocalHttpsServer(Scheme scheme) {
   // A client that gives up mid-answer (a size cap, a refused certificate) must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
-  caFile_ = dir_ / "ca.pem";
-  context_ = SSL_CTX_new(TLS_server_method());
-  Check(context_ != nullptr, "TLS context");
-  MakeCertificate(context_, caFile_);
+  if (scheme == Scheme::kHttps) {
+    caFile_ = dir_ / "ca.pem";
+    context_ = SSL_CTX_new(TLS_server_method());
+    Check(context_ != nullptr, "TLS context");
+    MakeCertificate(context_, caFile_);
+  }
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -110,13 +112,23 @@ void LocalHttpsServer::AcceptLoop() {
 }
 
 void LocalHttpsServer::Handle(int fd) {
-  SSL* ssl = SSL_new(context_);
-  SSL_set_fd(ssl, fd);
-  if (SSL_accept(ssl) == 1) {
+  SSL* ssl = context_ ? SSL_new(context_) : nullptr;
+  if (ssl) SSL_set_fd(ssl, fd);
+  const auto receive = [&](char* buffer, int size) {
+    return ssl ? SSL_read(ssl, buffer, size) : static_cast<int>(::recv(fd, buffer, static_cast<std::size_t>(size), 0));
+  };
+  const auto transmit = [&](const std::string& data) {
+    if (ssl) {
+      SSL_write(ssl, data.data(), static_cast<int>(data.size()));
+    } else {
+      [[maybe_unused]] const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    }
+  };
+  if (!ssl || SSL_accept(ssl) == 1) {
     std::string request;
     char buffer[2048];
     while (request.find("\r\n\r\n") == std::string::npos) {
-      const int n = SSL_read(ssl, buffer, sizeof buffer);
+      const int n = receive(buffer, sizeof buffer);
       if (n <= 0) break;
       request.append(buffer, static_cast<std::size_t>(n));
     }
@@ -136,8 +148,8 @@ void LocalHttpsServer::Handle(int fd) {
                        " X\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
     if (!response.location.empty()) head += "Location: " + response.location + "\r\n";
     const std::string reply = head + "\r\n" + response.body;
-    if (!stop_) SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
-    SSL_shutdown(ssl);
+    if (!stop_) transmit(reply);
+    if (ssl) SSL_shutdown(ssl);
   }
   SSL_free(ssl);
   ::close(fd);
