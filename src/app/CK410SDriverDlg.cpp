@@ -177,6 +177,8 @@ bool CK410SDriverDlg::Initialize() {
   // a message box for each. The skin's own language stands until the user picks another (index 1
   // Simplified Chinese, 2 English).
   SeedDataFolder(app_.paths, chineseSkin.load() == 1 ? kFirstStartChinese : kFirstStartEnglish);
+  // What saves killed mid-way left behind would otherwise wait for the next save of the same file.
+  SweepStaleSaves(app_.paths.dataFolder);
 
   if (!CDlgModel::IsKnownModel(app_.deviceModel)) {
     CDlgModel chooser(app_.paths, app_.deviceModel, &app_.menuEx);

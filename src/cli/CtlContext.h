@@ -35,12 +35,14 @@ class QuietWhileMissing {
   StderrNotifier& notifier_;
 };
 
-// One sub-command: name, one-line usage, help text and its entry point (arguments after the name).
+// One sub-command: name, one-line usage, help text, its entry point (arguments after the name) and
+// whether it reads or writes the data folder (which is then swept of dead saves' temporaries first).
 struct CtlCommand {
   const char* name;
   const char* usage;
   const char* help;
   int (*run)(CtlContext& context, const std::vector<std::string>& args);
+  bool usesDataFolder;
 };
 
 // Prints "orbeko-ctl: <text>" to stderr and returns kExitUsage.

@@ -12,6 +12,7 @@
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
 #include "cli/StatsCommands.h"
+#include "config/ProfileState.h"
 #include "device/CUSBDriver.h"
 #include "platform/FileUtil.h"
 
@@ -54,19 +55,21 @@ int RunPaths(CtlContext& context, const std::vector<std::string>& args) {
 }
 
 const CtlCommand kCommands[] = {
-    {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths},
-    {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile},
-    {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile},
-    {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile},
-    {"apply", "apply [--slot N]", "Write the current profile (or profile N) to the mouse and save it.", RunApply},
-    {"macro", "macro list", "List the macros of the macro library.", RunMacro},
-    {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro},
-    {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro},
-    {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats},
-    {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList},
-    {"version", "version", "Print the mouse's firmware version.", RunVersion},
-    {"firmware", "firmware check [--offline]", "Check for a newer firmware (installed, then online).", RunFirmware},
-    {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck},
+    {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths, false},
+    {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile, true},
+    {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile, true},
+    {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile, true},
+    {"apply", "apply [--slot N]", "Write the current profile (or profile N) to the mouse and save it.", RunApply, true},
+    {"macro", "macro list", "List the macros of the macro library.", RunMacro, true},
+    {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro, true},
+    {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro, true},
+    {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats, true},
+    {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList, false},
+    {"version", "version", "Print the mouse's firmware version.", RunVersion, false},
+    {"firmware", "firmware check [--offline]", "Check for a newer firmware (installed, then online).", RunFirmware,
+     true},
+    {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck,
+     false},
 };
 
 void PrintHelp() {
@@ -113,7 +116,9 @@ int main(int argc, char* argv[]) {
   context.paths = orbeko::AppPaths::ForThisProcess();
   context.deviceModel = orbeko::ReadDeviceModel(context.paths);
   for (const auto& c : kCommands) {
-    if (name == c.name) return c.run(context, args);
+    if (name != c.name) continue;
+    if (c.usesDataFolder) orbeko::SweepStaleSaves(context.paths.dataFolder);
+    return c.run(context, args);
   }
   return UsageError("unknown command " + name);
 }

@@ -14,6 +14,14 @@ constexpr const char* kInvalidProfileText = "%s is an invaild Profile!";
 constexpr const char* kExportSuccessText = "%s export success!";
 constexpr const char* kExportFailedText = "%s export failed!";
 constexpr const char* kImportSuccessText = "%s import success!";
+// The line added to the rejection message when the rejected file is about to be replaced.
+const char* KeptAsText() {
+  return BuiltInText("The rejected file is kept as %s.", "被拒绝的文件已另存为 %s。");
+}
+const char* NotKeptText() {
+  return BuiltInText("The rejected file could not be kept aside (%s), so it is left as it is.",
+                     "被拒绝的文件无法另存（%s），因此保持原样。");
+}
 }  // namespace
 
 ProfileState::ProfileState(std::string dataFolder, UserNotifier& notifier)
@@ -26,7 +34,11 @@ ProfileState::ProfileState(std::string dataFolder, UserNotifier& notifier)
 }
 
 std::string ProfileState::ProfileFolder() const {
-  return dataFolder_ + "/Profile";
+  return ProfileFolderIn(dataFolder_);
+}
+
+std::string ProfileState::ProfileFolderIn(const std::string& dataFolder) {
+  return dataFolder + "/Profile";
 }
 
 std::string ProfileState::StorePath() const {
@@ -38,11 +50,11 @@ std::string ProfileState::ProfilePath(int slot) const {
 }
 
 std::string ProfileState::StorePathIn(const std::string& dataFolder) {
-  return dataFolder + "/Profile/ConfigInfo.cfg";
+  return ProfileFolderIn(dataFolder) + "/ConfigInfo.cfg";
 }
 
 std::string ProfileState::ProfilePathIn(const std::string& dataFolder, int slot) {
-  return dataFolder + "/Profile/Profile" + std::to_string(slot + 1) + ".cfg";
+  return ProfileFolderIn(dataFolder) + "/Profile" + std::to_string(slot + 1) + ".cfg";
 }
 
 void ProfileState::SetSelectedButtons(unsigned mask) {
@@ -71,9 +83,15 @@ bool ProfileState::WriteDefaultProfile(const std::string& path) {
 }
 
 int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing) {
+  return LoadProfileFile(path, reportMissing, nullptr);
+}
+
+int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing, bool* replaceable) {
+  if (replaceable) *replaceable = true;
   auto buffer = std::make_unique<ProfileConfig>();
   int error = 0;
-  if (ReadRecordFile(path, buffer.get(), sizeof(ProfileConfig), &error) < 0) {
+  const long read = ReadRecordFile(path, buffer.get(), sizeof(ProfileConfig), &error);
+  if (read < 0) {
     if (IsMissingError(error) && reportMissing) {
       notifier_.ShowInfoBox(FormatText(kMissingFileText, {path}), false);
       WriteDefaultProfile(path);
@@ -82,7 +100,15 @@ int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing) {
   }
   *current_ = *buffer;
   if (current_->magic != kProfileMagic) {
-    notifier_.ShowSystemMessage(FormatText(kInvalidProfileText, {path}));
+    std::string text = FormatText(kInvalidProfileText, {path});
+    // An empty file holds nothing to keep, and nothing is written in the read-only look.
+    if (replaceable && read > 0 && !readOnly_) {
+      const std::string copy = KeepDamagedCopy(path, &error);
+      *replaceable = !copy.empty();
+      text +=
+          "\n" + (copy.empty() ? FormatText(NotKeptText(), {std::strerror(error)}) : FormatText(KeptAsText(), {copy}));
+    }
+    notifier_.ShowSystemMessage(text);
     return kRejected;
   }
   return kLoaded;
@@ -101,15 +127,19 @@ void ProfileState::LoadProfileStore() {
   for (int i = 0; i < kProfileCount && chosen < 0; ++i) {
     ProfileSlot& slot = store_->slots[i];
     if (slot.slotMagic != kSlotMagic || slot.active == 0) continue;
-    if (LoadProfileFile(ProfilePath(i), true) == kLoaded) {
+    bool replaceable = true;
+    if (LoadProfileFile(ProfilePath(i), true, &replaceable) == kLoaded) {
       chosen = i;
     } else {
       slot.active = 0;
-      WriteDefaultProfile(ProfilePath(i));
+      if (replaceable) WriteDefaultProfile(ProfilePath(i));
     }
   }
   if (chosen < 0) {
-    if (LoadProfileFile(ProfilePath(0), false) != kLoaded) WriteDefaultProfile(ProfilePath(0));
+    bool replaceable = true;
+    if (LoadProfileFile(ProfilePath(0), false, &replaceable) != kLoaded && replaceable) {
+      WriteDefaultProfile(ProfilePath(0));
+    }
     store_->slots[0].active = 1;
     chosen = 0;
   }
@@ -222,6 +252,11 @@ bool ProfileState::ImportProfile(const std::string& path, std::string& resultTex
 void ProfileState::RestoreDefaults() {
   FillDefaultProfile(*current_);
   macroTable_.fill(0);
+}
+
+void SweepStaleSaves(const std::string& dataFolder) {
+  SweepStaleTemporaries(dataFolder);
+  SweepStaleTemporaries(ProfileState::ProfileFolderIn(dataFolder));
 }
 
 }  // namespace orbeko

@@ -32,6 +32,7 @@ class ProfileState {
   std::string ProfileFolder() const;
   std::string StorePath() const;
   std::string ProfilePath(int slot) const;
+  static std::string ProfileFolderIn(const std::string& dataFolder);
   static std::string StorePathIn(const std::string& dataFolder);
   static std::string ProfilePathIn(const std::string& dataFolder, int slot);
 
@@ -75,6 +76,10 @@ class ProfileState {
 
  private:
   void SetSelectedButtons(unsigned mask);
+  // LoadProfileFile for a caller that writes the default profile over a file it rejects: the rejected
+  // bytes are first kept beside it and the message says where. `replaceable` is false when they could
+  // not be kept, and the file must then stay as it is.
+  int LoadProfileFile(const std::string& path, bool reportMissing, bool* replaceable);
 
   std::string dataFolder_;
   UserNotifier& notifier_;
@@ -85,5 +90,9 @@ class ProfileState {
   std::array<std::int32_t, kButtonCount> macroTable_{};
   unsigned selectedButtons_ = 0;
 };
+
+// Start-up of the window and of orbeko-ctl: removes what saves killed mid-way left in the data folder
+// and its Profile folder (temporaries of processes that no longer run).
+void SweepStaleSaves(const std::string& dataFolder);
 
 }  // namespace orbeko

@@ -59,37 +59,57 @@ namespace {
 // Temporary files of a save are named "<file>.tmp-<pid>-XXXXXX", so a later save can tell the leftover
 // of a process that died mid-save (its pid is gone) from one that another running copy is writing now.
 constexpr const char* kTempMarker = ".tmp-";
+constexpr std::size_t kTempRandomChars = 6;  // the XXXXXX of mkostemp
 
-void RemoveStaleTemporaries(const std::string& path) {
-  const std::string folder = ParentFolder(path);
-  const std::string prefix = path.substr(folder.empty() ? 0 : folder.size() + 1) + kTempMarker;
+std::string TemporaryTemplate(const std::string& path) {
+  return path + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// The pid in a temporary's name whose part before the marker is `owner` ("" for any file); 0 when the
+// name is no temporary of ours.
+long TemporaryPid(const std::string& name, const std::string& owner) {
+  if (name.compare(0, owner.size(), owner) != 0) return 0;
+  const auto marker = owner.empty() ? name.rfind(kTempMarker) : owner.size();
+  if (marker == std::string::npos || marker == 0 || name.compare(marker, std::strlen(kTempMarker), kTempMarker) != 0) {
+    return 0;
+  }
+  const char* digits = name.c_str() + marker + std::strlen(kTempMarker);
+  if (*digits < '0' || *digits > '9') return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  if (pid <= 0 || !end || *end != '-' || std::strlen(end + 1) != kTempRandomChars) return 0;
+  return pid;
+}
+
+bool ProcessIsGone(long pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
+}
+
+// Removes in `folder` the temporaries of dead processes, of the file named `owner` or of any file.
+void RemoveStaleTemporariesIn(const std::string& folder, const std::string& owner) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-    if (pid <= 0 || !end || *end != '-') continue;
+    const long pid = TemporaryPid(name, owner);
+    if (pid == 0 || !ProcessIsGone(pid)) continue;
     const std::string stale = folder.empty() ? name : JoinPath(folder, name);
-    if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) ::unlink(stale.c_str());
+    struct stat st {};
+    if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
   }
   ::closedir(dir);
 }
 
-}  // namespace
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = ParentFolder(path);
+  RemoveStaleTemporariesIn(folder, path.substr(folder.empty() ? 0 : folder.size() + 1));
+}
 
-bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {
-  int dummy = 0;
-  int& err = error ? *error : dummy;
-  err = 0;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && ::access(path.c_str(), W_OK) != 0) {
-    err = errno;
-    return false;
-  }
-  RemoveStaleTemporaries(path);
-  std::string tmpl = path + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
+// Writes `size` bytes to a new temporary beside `path` with the permissions of `modeFrom` (when it
+// exists) and syncs it; its name goes to `tmpl`. On failure nothing is left behind.
+bool WriteTemporary(const std::string& path, const std::string& modeFrom, const void* data, std::size_t size,
+                    std::string& tmpl, int& err) {
+  tmpl = TemporaryTemplate(path);
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) {
     err = errno;
@@ -111,7 +131,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
   }
   // Keep the permissions an existing file had; new files follow the umask like any other.
   struct stat st {};
-  if (ok && ::stat(path.c_str(), &st) == 0) {
+  if (ok && ::stat(modeFrom.c_str(), &st) == 0) {
     ::fchmod(fd, st.st_mode & 07777);
   } else if (ok) {
     const mode_t mask = ::umask(0);
@@ -126,12 +146,79 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     err = errno;
     ok = false;
   }
-  if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error) {
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = 0;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    err = errno;
+    return false;
+  }
+  RemoveStaleTemporaries(path);
+  std::string tmpl;
+  if (!WriteTemporary(path, path, data, size, tmpl, err)) return false;
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string KeepDamagedCopy(const std::string& path, int* error) {
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = 0;
+  // Where hard links work the copy is the file itself under a second name: whole at once, and the save
+  // that follows renames a new file over `path`, leaving these bytes to the copy alone.
+  std::optional<std::vector<std::uint8_t>> bytes;
+  constexpr int kMaxCopies = 1000;
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const std::string copy = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (!bytes) {
+      if (::link(path.c_str(), copy.c_str()) == 0) return copy;
+      if (errno == EEXIST) continue;
+      if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS) {
+        err = errno;
+        return {};
+      }
+      // No hard links here (EPERM, EMLINK, ...): write the bytes out instead.
+      bytes = ReadFileBytes(path, SIZE_MAX, &err);
+      if (!bytes) return {};
+    }
+    std::string tmpl;
+    if (!WriteTemporary(copy, path, bytes->data(), bytes->size(), tmpl, err)) return {};
+    if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0) return copy;
+    int renameError = errno;
+    if (renameError == EINVAL || renameError == ENOSYS) {
+      // A file system without the rename that never replaces: look first, then rename.
+      struct stat st {};
+      if (::lstat(copy.c_str(), &st) == 0) {
+        renameError = EEXIST;
+      } else if (::rename(tmpl.c_str(), copy.c_str()) == 0) {
+        return copy;
+      } else {
+        renameError = errno;
+      }
+    }
+    ::unlink(tmpl.c_str());
+    if (renameError == EEXIST) continue;
+    err = renameError;
+    return {};
+  }
+  err = EEXIST;
+  return {};
+}
+
+void SweepStaleTemporaries(const std::string& folder) {
+  RemoveStaleTemporariesIn(folder, {});
 }
 
 bool IsMissingError(int error) {

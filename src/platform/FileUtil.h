@@ -25,6 +25,16 @@ long ReadRecordFile(const std::string& path, void* record, std::size_t size, int
 // it for writing would be.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error = nullptr);
 
+// Keeps the file at `path` as it is now under a name of its own beside it, before something is written
+// over it: "<path>.damaged", or "<path>.damaged-2", "-3" ... when that name is taken, so no earlier copy
+// is ever replaced. The copy appears whole or not at all (a hard link, else a synced temporary renamed
+// without replacing). Returns the copy's path, or "" with `error` set when it could not be made.
+std::string KeepDamagedCopy(const std::string& path, int* error = nullptr);
+
+// Removes the temporaries that saves into `folder` left when their process died mid-save (the process
+// is gone); those of running processes stay. Not recursive.
+void SweepStaleTemporaries(const std::string& folder);
+
 // errno values: the file or one of its folders does not exist / access to it is denied.
 bool IsMissingError(int error);
 bool IsAccessError(int error);

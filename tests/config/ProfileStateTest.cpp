@@ -125,8 +125,11 @@ TEST_F(ProfileStateTest, RejectedActiveSlotIsResetAndTheSearchGoesOn) {
   state_.LoadProfileStore();
   ASSERT_EQ(notifier_.messages.size(), 1u);
   EXPECT_EQ(notifier_.messages[0].kind, RecordingNotifier::Message::kSystem);
-  EXPECT_EQ(notifier_.messages[0].text, Path("Profile3.cfg") + " is an invaild Profile!");
+  EXPECT_EQ(notifier_.messages[0].text, Path("Profile3.cfg") +
+                                            " is an invaild Profile!\nThe rejected file is kept as " +
+                                            Path("Profile3.cfg.damaged") + ".");
   EXPECT_EQ(U32At(ReadFile(Path("Profile3.cfg")), 0), kProfileMagic) << "rewritten with defaults";
+  EXPECT_EQ(U32At(ReadFile(Path("Profile3.cfg.damaged")), 0), 0x12345678u);
   EXPECT_EQ(state_.store().slots[2].active, 0);
   EXPECT_EQ(state_.currentSlot(), 4);
   EXPECT_EQ(state_.current().dpiLevels[0], 1200);

@@ -104,5 +104,30 @@ TEST(KillDuringSave, ATemporaryOfALiveProcessStays) {
   EXPECT_TRUE(std::filesystem::exists(other)) << "only the temporaries of the file being saved";
 }
 
+// At start the temporaries of dead saves go from the data folder and its Profile folder, whatever file
+// they belonged to; those of live processes, and files that only look alike, stay.
+TEST(KillDuringSave, TheStartSweepsEveryDeadSavesTemporaries) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "Profile/deeper");
+  const std::vector<std::string> dead = {
+      dir / "Sts.cfg.tmp-999999999-abcdef", dir / "Language.cfg.tmp-999999998-Zz09aB",
+      dir / "Profile/Profile3.cfg.tmp-999999997-x1y2z3", dir / "Profile/Profile1.cfg.damaged.tmp-999999999-qwerty"};
+  const std::vector<std::string> kept = {
+      dir / ("Macro.cfg.tmp-" + std::to_string(::getpid()) + "-abcdef"),  // a save of ours, under way
+      dir / "Profile/deeper/Sts.cfg.tmp-999999999-abcdef",                // not a folder of ours
+      dir / "notes.tmp-999999999-abc",                                    // not a name mkostemp makes
+      dir / "notes.tmp-x99999999-abcdef",
+      dir / "Profile/Profile1.cfg.damaged",
+      dir / "Profile/ConfigInfo.cfg"};
+  for (const auto& f : dead) test::WriteFile(f, "half a save");
+  for (const auto& f : kept) test::WriteFile(f, "x");
+  std::filesystem::create_directory(dir / "Profile/Profile2.cfg.tmp-999999999-abcdef");  // a folder, not ours
+
+  SweepStaleSaves(dir.path());
+  for (const auto& f : dead) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const auto& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Profile/Profile2.cfg.tmp-999999999-abcdef"));
+}
+
 }  // namespace
 }  // namespace orbeko
