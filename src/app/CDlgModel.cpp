@@ -125,10 +125,9 @@ void CDlgModel::OnMenuChosen(qintptr lParam) {
   model_->SetText(QString::fromStdString(deviceModel_));
 }
 
-// A failed write is not reported: the model in memory serves this run and the chooser comes back at
-// the next start.
+// The model in memory serves this run even when the write fails; the chooser comes back at the next start.
 void CDlgModel::WriteModel() {
-  IniFile(paths_.deviceModelIniPath).WriteString("Orbeko", "DeviceModel", deviceModel_);
+  IniFile(paths_.deviceModelIniPath).WriteString("Orbeko", "DeviceModel", deviceModel_, &writeError_);
 }
 
 bool CDlgModel::event(QEvent* event) {

@@ -51,6 +51,9 @@ class CDlgModel : public QDialog {
   CGDIBitmapBtn* closeButton() const { return close_; }
   CGDIBitmapBtn* modelButton() const { return model_; }
   CGDIBitmapBtn* okButton() const { return ok_; }
+  // The errno of the last failed write of DeviceModel.ini, 0 when it was written; the caller tells the
+  // user, since the model then serves this run only and the chooser comes back at the next start.
+  int writeError() const { return writeError_; }
 
  public Q_SLOTS:
   void reject() override;
@@ -72,6 +75,7 @@ class CDlgModel : public QDialog {
   std::string& deviceModel_;
   MenuExLibrary* menu_;
   bool chinese_;  // the interface language when the dialog was made
+  int writeError_ = 0;
   QPixmap normal_, over_, down_;
   CGDIBitmapBtn* close_ = nullptr;
   CGDIBitmapBtn* model_ = nullptr;

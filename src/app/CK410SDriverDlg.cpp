@@ -30,6 +30,7 @@
 #include "app/WindowMessages.h"
 #include "buttons/CDlgMainSet.h"
 #include "buttons/FunctionCatalogue.h"
+#include "config/FileMessages.h"
 #include "config/Language.h"
 #include "config/UiText.h"
 #include "controls/CDlgProgress.h"
@@ -172,6 +173,14 @@ bool CK410SDriverDlg::Initialize() {
   startLoopLevel_ = QThread::currentThread()->loopLevel();
   // The skin's language decides the face; the saved language follows once messages flow.
   const int flag = InitLanguageFromSkin(app_.paths);
+  // A file where the data folder belongs: nothing can be read or saved, and every loader would say so
+  // in a box of its own. One message, in the skin's language, and the program ends.
+  if (DataFolderError(app_.paths.dataFolder) != 0) {
+    app_.notifier().ShowInfoBox(DataFolderNotAFolderText(app_.paths.dataFolder), false);
+    finished_ = true;
+    Q_EMIT closed();
+    return false;
+  }
   // Files the data folder lacks are put in place on every start, not only on the very first: orbeko-ctl
   // may have made the folder before the window ever ran, and a missing file would greet the user with
   // a message box for each. The skin's own language stands until the user picks another (index 1
@@ -182,7 +191,11 @@ bool CK410SDriverDlg::Initialize() {
 
   if (!CDlgModel::IsKnownModel(app_.deviceModel)) {
     CDlgModel chooser(app_.paths, app_.deviceModel, &app_.menuEx);
-    if (chooser.DoModal() != QDialog::Accepted) {
+    const int chosen = chooser.DoModal();
+    if (chooser.writeError() != 0) {
+      app_.notifier().ShowSystemMessage(WriteFailedText(app_.paths.deviceModelIniPath, chooser.writeError()));
+    }
+    if (chosen != QDialog::Accepted) {
       finished_ = true;
       Q_EMIT closed();
       return false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,6 +86,11 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     QuietWhileMissing fresh(context.notifier, macros.Path());
     macros.LoadMacroLibrary();
   }
+  // Without the library the profile's macros would reach the mouse empty.
+  const auto& table = profiles.buttonMacroTable();
+  if (!macros.IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
+    return Failure("the profile runs macros of " + macros.Path() + ", which could not be read: nothing was written");
+  }
 
   CtlLink link(context);
   bool opened = false;
@@ -117,7 +123,10 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   for (const auto& call : rehearsal.calls) {
     std::fprintf(stderr, "pointer %s %d (not applied with --emulate)\n", call.what.c_str(), call.a);
   }
-  profiles.SaveAfterWrite();
+  if (!profiles.SaveAfterWrite()) {
+    std::fprintf(stderr, "Profile %d written to the mouse, but not saved.\n", profiles.currentSlot() + 1);
+    return kExitFailure;
+  }
   std::fprintf(stderr, "Profile %d written to the mouse and saved.\n", profiles.currentSlot() + 1);
   return kExitOk;
 }
@@ -158,8 +167,11 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
   MacroLibrary macros(context.paths.dataFolder, context.notifier);
   if (verb == "list") {
     if (args.size() != 1) return UsageError("macro list takes no arguments");
-    QuietWhileMissing fresh(context.notifier, macros.Path());
-    macros.LoadMacroLibrary();
+    {
+      QuietWhileMissing fresh(context.notifier, macros.Path());
+      macros.LoadMacroLibrary();
+    }
+    if (!macros.IsLoaded()) return kExitFailure;
     return MacroList(macros);
   }
   if (verb == "export") {
@@ -169,6 +181,7 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
       QuietWhileMissing fresh(context.notifier, macros.Path());
       macros.LoadMacroLibrary();
     }
+    if (!macros.IsLoaded()) return kExitFailure;
     if (!macros.FindMacroRecord(id)) {
       char text[40];
       std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
@@ -199,6 +212,9 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
         return kExitFailure;
       case MacroLibrary::ImportResult::kUnreadable:
         context.notifier.ShowSystemMessage(message);
+        return kExitFailure;
+      case MacroLibrary::ImportResult::kNotSaved:
+        std::fprintf(stderr, "%s was not imported.\n", args[1].c_str());
         return kExitFailure;
     }
   }

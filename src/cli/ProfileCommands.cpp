@@ -141,8 +141,10 @@ int ExportOrImport(CtlContext& context, const std::string& verb, const std::vect
     ok = state.ExportProfile(args[0], result);
   } else {
     ok = state.ImportProfile(args[0], result);
-    // The tool keeps no state between runs: what was imported is saved now.
-    if (ok) state.SaveAfterWrite();
+    // The tool keeps no state between runs: what was imported is saved now, or it is not imported at all.
+    if (ok && !state.SaveAfterWrite()) {
+      return Failure(FormatText("%s was imported, but could not be saved.", {args[0]}));
+    }
   }
   if (!ok) return Failure(result);
   std::fprintf(stderr, "%s\n", result.c_str());

@@ -22,8 +22,9 @@ int RunStats(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("stats takes no arguments but --reset");
   StatisticsRecord r{};
   // No file yet is no usage yet: all zeros.
-  if (LoadStatistics(path, r) == StatisticsFileState::kUnreadable) {
-    std::fprintf(stderr, "orbeko-ctl: cannot read %s\n", path.c_str());
+  int error = 0;
+  if (LoadStatistics(path, r, &error) == StatisticsFileState::kUnreadable) {
+    std::fprintf(stderr, "orbeko-ctl: cannot read %s: %s\n", path.c_str(), std::strerror(error));
     return kExitFailure;
   }
   std::printf("left button      %u\n", r.leftPresses);

@@ -1,6 +1,9 @@
 // orbeko-ctl: the command-line tool beside the desktop program, for scripts, headless machines and
 // diagnostics. It works on the same data folder and the same mouse as orbeko-driver.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +15,7 @@
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
 #include "cli/StatsCommands.h"
+#include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "device/CUSBDriver.h"
 #include "platform/FileUtil.h"
@@ -35,7 +39,8 @@ std::string NoMouseText() {
 }
 
 QuietWhileMissing::QuietWhileMissing(StderrNotifier& notifier, const std::string& path) : notifier_(notifier) {
-  notifier_.SetMuted(!FileExists(path));
+  // Only a file that is not there: a folder or an unreadable file in its place is said.
+  notifier_.SetMuted(::access(path.c_str(), F_OK) != 0 && errno == ENOENT);
 }
 
 QuietWhileMissing::~QuietWhileMissing() {
@@ -117,6 +122,10 @@ int main(int argc, char* argv[]) {
   context.deviceModel = orbeko::ReadDeviceModel(context.paths);
   for (const auto& c : kCommands) {
     if (name != c.name) continue;
+    // Nothing can be read or saved beside a file that stands in for the data folder.
+    if (c.usesDataFolder && orbeko::DataFolderError(context.paths.dataFolder) != 0) {
+      return Failure(orbeko::DataFolderNotAFolderText(context.paths.dataFolder));
+    }
     if (c.usesDataFolder) orbeko::SweepStaleSaves(context.paths.dataFolder);
     return c.run(context, args);
   }

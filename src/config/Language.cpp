@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "config/FileMessages.h"
 #include "config/UiText.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -54,13 +55,19 @@ int InitLanguageFromSkin(const AppPaths& paths) {
 
 int ReadSavedLanguage(const AppPaths& paths, UserNotifier& notifier) {
   const std::string path = LanguageCfgPath(paths);
-  errno = 0;
-  const auto bytes = ReadFileBytes(path, 4);
+  int error = 0;
+  const auto bytes = ReadFileBytes(path, 4, &error);
   if (!bytes) {
-    if (errno == ENOENT || errno == ENOTDIR) {
+    // A data folder that is not a folder is said once by the start-up; the skin's language stays.
+    if (DataFolderError(paths.dataFolder) != 0) return 0;
+    if (IsMissingError(error)) {
       notifier.ShowInfoBox(FormatText(kMissingFileText, {path}), false);
+      return 1;
     }
-    return 1;
+    // The saved choice is there but cannot be read: the skin's language stays (0 switches nothing), and
+    // the file is not rewritten.
+    notifier.ShowInfoBox(UnreadableFileText(path, error), false);
+    return 0;
   }
   if (bytes->empty()) return 1;
   // A short file fills the low bytes; the rest stays zero, as in the 4-byte read it replaces.
@@ -74,13 +81,9 @@ bool SaveLanguage(const AppPaths& paths, int index, UserNotifier& notifier) {
   const auto value = static_cast<std::uint32_t>(index);
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                                  static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-  errno = 0;
-  if (WriteFileAtomic(path, bytes, sizeof bytes)) return true;
-  if (errno == ENOENT || errno == ENOTDIR) {
-    notifier.ShowSystemMessage(FormatText(UiTextOf("str_msg2"), {path}));
-  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
-    notifier.ShowSystemMessage(UiTextOf("str_msg5"));
-  }
+  int error = 0;
+  if (WriteFileAtomic(path, bytes, sizeof bytes, &error)) return true;
+  notifier.ShowSystemMessage(WriteFailedText(path, error));
   return false;
 }
 

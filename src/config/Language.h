@@ -45,12 +45,14 @@ int InitLanguageFromSkin(const AppPaths& paths);
 
 // The saved language index: the 4 bytes of Language.cfg (little-endian), 1 when the file is missing or
 // empty. A missing file or folder shows "Failed to open file, check whether there is a %s path?" with
-// the path in the message box; other failures are silent.
+// the path in the message box. A file that is there but cannot be read is named with the reason, and a
+// data folder that is not a folder is said by the start-up: both give 0, which keeps the skin's language
+// and leaves the file as it is.
 int ReadSavedLanguage(const AppPaths& paths, UserNotifier& notifier);
 
-// Writes the index to Language.cfg (4 bytes, little-endian, created when missing). When the folder is
-// missing the "Info" box shows str_msg2 with the path, when access is denied str_msg5; other failures
-// are silent. True when written.
+// Writes the index to Language.cfg (4 bytes, little-endian, created when missing). A failure is told in
+// the "Info" box with the path and the reason: str_msg2 when the folder is missing, str_msg5 when access
+// is denied. True when written.
 bool SaveLanguage(const AppPaths& paths, int index, UserNotifier& notifier);
 
 // The steps of a language switch that need no window: chineseUi := 0; for an index 1..12 chineseUi := 1

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/FileMessages.h"
 #include "config/UiText.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -69,13 +70,18 @@ bool ProfileState::WriteDefaultProfile(const std::string& path) {
     *current_ = *defaults;
     return true;
   }
+  // A profile that is there but cannot be read is the user's, not damage: the defaults never replace it.
+  if (const int unreadable = UnreadableError(path)) {
+    // The start-up may try a slot twice; one box says it.
+    if (unreadableTold_ != path) notifier_.ShowInfoBox(UnreadableFileText(path, unreadable), false);
+    unreadableTold_ = path;
+    return false;
+  }
   // The whole data folder, not just Profile: on a fresh account nothing of it exists yet.
   CreateDirectories(ProfileFolder());
   int error = 0;
   if (!WriteFileAtomic(path, defaults.get(), sizeof(ProfileConfig), &error)) {
-    if (IsAccessError(error)) {
-      notifier_.ShowInfoBox(UiTextOr("str_msg4", "The default profile cannot be written: access denied."), false);
-    }
+    notifier_.ShowInfoBox(WriteFailedText(path, error, "str_msg4"), false);
     return false;
   }
   *current_ = *defaults;
@@ -183,13 +189,18 @@ int ProfileState::SwitchProfile(int slot) {
 bool ProfileState::SaveCurrentProfile() {
   if (readOnly_) return true;
   const std::string path = ProfilePath(currentSlot_);
-  int error = 0;
-  if (WriteFileAtomic(path, current_.get(), sizeof(ProfileConfig), &error)) return true;
-  if (IsMissingError(error)) {
-    notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {path}));
-  } else if (IsAccessError(error)) {
-    notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg5", "Access to %s is denied."), {path}));
+  return SaveOverReadable(path, current_.get(), sizeof(ProfileConfig));
+}
+
+bool ProfileState::SaveOverReadable(const std::string& path, const void* data, std::size_t size) {
+  // What could not be read was never shown, so it would be lost unseen.
+  if (const int unreadable = UnreadableError(path)) {
+    notifier_.ShowSystemMessage(SaveRefusedText(path, unreadable));
+    return false;
   }
+  int error = 0;
+  if (WriteFileAtomic(path, data, size, &error)) return true;
+  notifier_.ShowSystemMessage(WriteFailedText(path, error));
   return false;
 }
 
@@ -199,18 +210,18 @@ bool ProfileState::SaveProfileStore() {
     if (slot.active != 0) slot.slotMagic = kSlotMagic;
   }
   if (readOnly_) return true;
-  return WriteFileAtomic(StorePath(), store_.get(), sizeof(ProfileStore));
+  return SaveOverReadable(StorePath(), store_.get(), sizeof(ProfileStore));
 }
 
-void ProfileState::SaveAfterWrite() {
+bool ProfileState::SaveAfterWrite() {
   std::copy(macroTable_.begin(), macroTable_.end(), store_->slots[currentSlot_].buttonMacroIds);
   // The profile just written is the one the next start must find: exactly its slot stays active, as a
   // switch leaves it. A stale active flag elsewhere (an old store, another installation's) would be
   // marked in use by the save and win the next start-up search.
   for (int i = 0; i < kProfileCount; ++i) store_->slots[i].active = i == currentSlot_ ? 1 : 0;
   SetSelectedButtons(1u << currentSlot_);
-  SaveCurrentProfile();
-  SaveProfileStore();
+  const bool profileSaved = SaveCurrentProfile();
+  return SaveProfileStore() && profileSaved;
 }
 
 bool ProfileState::ExportProfile(const std::string& path, std::string& resultText) {
@@ -218,8 +229,10 @@ bool ProfileState::ExportProfile(const std::string& path, std::string& resultTex
   std::vector<std::uint8_t> image(kExportFileSize);
   std::memcpy(image.data(), current_.get(), sizeof(ProfileConfig));
   std::memcpy(image.data() + sizeof(ProfileConfig), store_.get(), sizeof(ProfileStore));
-  const bool ok = WriteFileAtomic(path, image.data(), image.size());
+  int error = 0;
+  const bool ok = WriteFileAtomic(path, image.data(), image.size(), &error);
   resultText = FormatText(ok ? kExportSuccessText : kExportFailedText, {path});
+  if (!ok) resultText += " (" + ErrorReason(error) + ")";
   return ok;
 }
 

@@ -47,12 +47,15 @@ class ProfileState {
   // Makes `slot` (0..4) current. On failure (missing or rejected file) the current slot and profile
   // stay as they were and 0 is returned.
   int SwitchProfile(int slot);
-  // Writes the current profile to the current slot's file; false on failure (after the message).
+  // Writes the current profile to the current slot's file; false on failure (after the message). A file
+  // that is there but cannot be read is never written over.
   bool SaveCurrentProfile();
-  // Writes ConfigInfo.cfg; slots that are active are marked in use. Failures are silent.
+  // Writes ConfigInfo.cfg; slots that are active are marked in use. False on failure (after the message),
+  // as for the profile.
   bool SaveProfileStore();
-  // After a successful write to the mouse: macro table into the slot, profile, store.
-  void SaveAfterWrite();
+  // After a successful write to the mouse: macro table into the slot, profile, store. False when either
+  // file was not saved.
+  bool SaveAfterWrite();
   // Export and import; `resultText` receives the message for the user (path filled in).
   bool ExportProfile(const std::string& path, std::string& resultText);
   bool ImportProfile(const std::string& path, std::string& resultText);
@@ -76,6 +79,8 @@ class ProfileState {
 
  private:
   void SetSelectedButtons(unsigned mask);
+  // Writes `path` unless it is there but cannot be read; says why when nothing was written.
+  bool SaveOverReadable(const std::string& path, const void* data, std::size_t size);
   // LoadProfileFile for a caller that writes the default profile over a file it rejects: the rejected
   // bytes are first kept beside it and the message says where. `replaceable` is false when they could
   // not be kept, and the file must then stay as it is.
@@ -89,6 +94,7 @@ class ProfileState {
   int currentSlot_ = 0;
   std::array<std::int32_t, kButtonCount> macroTable_{};
   unsigned selectedButtons_ = 0;
+  std::string unreadableTold_;  // the profile file last named as unreadable instead of being defaulted
 };
 
 // Start-up of the window and of orbeko-ctl: removes what saves killed mid-way left in the data folder

@@ -351,6 +351,8 @@ std::int32_t CDlgMacro::CurrentLoop() const {
 
 void CDlgMacro::NewMacro() {
   HidePanels();
+  // A library that could not be read takes no new macro: it could never be saved.
+  if (context_.macros.RefusedWhileNotLoaded()) return;
   const std::int32_t id =
       static_cast<std::int32_t>((static_cast<std::uint32_t>(currentGroup_) << 24) | (Now() & 0xFFFFFF));
   const QString name = QString::fromUtf8(BuiltInText("New Macro", "新建宏"));
@@ -382,6 +384,7 @@ void CDlgMacro::DeleteSelectedMacro() {
 }
 
 void CDlgMacro::ImportMacro() {
+  if (context_.macros.RefusedWhileNotLoaded()) return;
   const QString path = chooser_ ? chooser_(false, QString()) : QString();
   if (path.isEmpty()) return;
   std::string message;

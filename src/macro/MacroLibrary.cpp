@@ -1,7 +1,9 @@
 #include "macro/MacroLibrary.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "config/FileMessages.h"
 #include "config/UiText.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -22,33 +24,46 @@ std::string MacroLibrary::Path() const {
 
 int MacroLibrary::LoadMacroLibrary() {
   std::memset(records_.get(), 0, kFileSize);
+  loadError_ = 0;
   int error = 0;
   if (ReadRecordFile(Path(), records_.get(), kFileSize, &error) < 0) {
     std::memset(records_.get(), 0, kFileSize);
     if (IsMissingError(error)) {
       notifier_.ShowInfoBox(FormatText(UiTextOr("str_msg2", kMissingFileText), {Path()}), false);
+    } else {
+      // An empty library saved over this file would wipe every macro in it, the ones the profiles run
+      // included.
+      loadError_ = error != 0 ? error : EIO;
+      notifier_.ShowInfoBox(UnreadableFileText(Path(), loadError_), false);
     }
     return 0;
   }
   return 1;
 }
 
+bool MacroLibrary::RefusedWhileNotLoaded() {
+  if (loadError_ == 0) return false;
+  notifier_.ShowSystemMessage(SaveRefusedText(Path(), loadError_));
+  return true;
+}
+
 bool MacroLibrary::SaveMacroLibrary() {
+  if (RefusedWhileNotLoaded()) return false;
   const std::string path = Path();
+  int error = 0;
   if (FileExists(path)) {
     sleeper_.Sleep(100);
-    const bool ok = WriteFileAtomic(path, records_.get(), kFileSize);
+    const bool ok = WriteFileAtomic(path, records_.get(), kFileSize, &error);
     sleeper_.Sleep(100);
+    if (!ok) notifier_.ShowSystemMessage(WriteFailedText(path, error));
     return ok;
   }
   notifier_.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {path}));
   // On a fresh account the data folder itself may not exist yet.
   CreateDirectories(dataFolder_);
-  int error = 0;
   if (WriteFileAtomic(path, records_.get(), kFileSize, &error)) return true;
-  if (IsAccessError(error)) {
-    notifier_.ShowSystemMessage(UiTextOr("str_msg4", "The file cannot be written: access denied."));
-  }
+  // A missing folder was just said; anything else is said now.
+  if (!IsMissingError(error)) notifier_.ShowSystemMessage(WriteFailedText(path, error, "str_msg4"));
   return false;
 }
 
@@ -65,6 +80,7 @@ const MacroRecord* MacroLibrary::FindMacroRecord(std::int32_t id) const {
 
 int MacroLibrary::StoreMacroRecord(const MacroRecord* rec) {
   if (!rec || rec->size < kMacroMinSize || (rec->magic >> 16) != 0xE8E8) return 0;
+  if (RefusedWhileNotLoaded()) return 0;
   MacroRecord* target = FindSlot(rec->id);
   for (int i = 0; !target && i < kSlotCount; ++i) {
     if (records_[static_cast<std::size_t>(i)].magic == 0) target = &records_[static_cast<std::size_t>(i)];
@@ -82,11 +98,11 @@ int MacroLibrary::StoreMacroRecord(const MacroRecord* rec) {
   std::memcpy(target->name, copy->name, sizeof target->name);
   target->size = copy->size;
   target->magic = copy->magic;
-  SaveMacroLibrary();
-  return 1;
+  return SaveMacroLibrary() ? 1 : 0;
 }
 
 void MacroLibrary::DeleteMacroRecord(std::int32_t id) {
+  if (RefusedWhileNotLoaded()) return;
   if (MacroRecord* slot = FindSlot(id)) std::memset(slot, 0, sizeof(MacroRecord));
   SaveMacroLibrary();
 }
@@ -105,13 +121,16 @@ bool MacroLibrary::IsMacroInUse(std::int32_t id, const ProfileStore& store, cons
 
 bool MacroLibrary::ExportMacroRecord(std::int32_t id, const std::string& path, std::string& resultText) {
   const MacroRecord* rec = FindMacroRecord(id);
-  const bool ok = rec && WriteFileAtomic(path, rec, sizeof(MacroRecord));
+  int error = 0;
+  const bool ok = rec && WriteFileAtomic(path, rec, sizeof(MacroRecord), &error);
   resultText = FormatText(ok ? "%s export success!" : "%s export failed!", {path});
+  if (!ok && error != 0) resultText += " (" + ErrorReason(error) + ")";
   return ok;
 }
 
 MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& path, std::string& message, int* group) {
   message.clear();
+  if (RefusedWhileNotLoaded()) return ImportResult::kNotSaved;
   auto rec = std::make_unique<MacroRecord>();
   std::memset(rec.get(), 0, sizeof(MacroRecord));
   // Only a whole macro record written by this program is taken in: any other file would otherwise
@@ -132,7 +151,11 @@ MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& pa
     MacroRecord& slot = records_[static_cast<std::size_t>(i)];
     if (slot.id == 0) {
       slot = *rec;
-      SaveMacroLibrary();
+      if (!SaveMacroLibrary()) {
+        // What the file does not hold is not in the library either.
+        std::memset(&slot, 0, sizeof slot);
+        return ImportResult::kNotSaved;
+      }
       if (group) *group = rec->Group();
       return ImportResult::kImported;
     }

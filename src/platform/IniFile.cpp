@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <cerrno>
+
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
 
@@ -99,7 +101,7 @@ bool IniFile::Load(Contents& c) const {
   return true;
 }
 
-bool IniFile::Store(const Contents& c) const {
+bool IniFile::Store(const Contents& c, int* error) const {
   const std::string eol = c.crlf ? "\r\n" : "\n";
   std::string text;
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -116,7 +118,7 @@ bool IniFile::Store(const Contents& c) const {
   } else {
     out = (c.utf8Bom ? "\xEF\xBB\xBF" : "") + text;
   }
-  return WriteFileAtomic(path_, out.data(), out.size());
+  return WriteFileAtomic(path_, out.data(), out.size(), error);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -159,9 +161,17 @@ int IniFile::ReadInt(std::string_view section, std::string_view key, int default
   return static_cast<int>(n);
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
+                          int* error) {
+  if (error) *error = 0;
   Contents c;
-  if (!Load(c) && FileExists(path_)) return false;  // exists but unreadable: do not overwrite it
+  if (!Load(c) && FileExists(path_)) {
+    // Exists but unreadable: do not overwrite it.
+    int why = 0;
+    ReadFileBytes(path_, 1, &why);
+    if (error) *error = why != 0 ? why : EIO;
+    return false;
+  }
   const auto range = FindSection(c.lines, section);
   const std::string entry = value ? std::string(Trim(key)) + "=" + std::string(*value) : std::string();
   if (!range) {
@@ -170,7 +180,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::o
     c.lines.push_back("[" + std::string(Trim(section)) + "]");
     c.lines.push_back(entry);
     c.finalNewline = true;
-    return Store(c);
+    return Store(c, error);
   }
   const auto line = FindKey(c.lines, range->first, range->second, key);
   if (line) {
@@ -181,7 +191,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::o
     } else {
       c.lines.erase(c.lines.begin() + static_cast<long>(*line));
     }
-    return Store(c);
+    return Store(c, error);
   }
   if (!value) return true;
   // After the last non-blank line of the section, so blank separators stay between sections.
@@ -189,7 +199,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::o
   while (at > range->first && Trim(c.lines[at - 1]).empty()) --at;
   c.lines.insert(c.lines.begin() + static_cast<long>(at), entry);
   if (at == c.lines.size() - 1) c.finalNewline = true;
-  return Store(c);
+  return Store(c, error);
 }
 
 bool IniFile::DeleteSection(std::string_view section) {

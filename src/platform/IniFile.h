@@ -29,8 +29,10 @@ class IniFile {
   int ReadInt(std::string_view section, std::string_view key, int defaultValue) const;
 
   // Sets `key` in `section`, adding the section at the end and the key at the end of its section
-  // when missing. A null value deletes the key. The write is atomic; false when it failed.
-  bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+  // when missing. A null value deletes the key. The write is atomic; false when it failed, with the errno
+  // in `error` (a file that is there but cannot be read is left as it is).
+  bool WriteString(std::string_view section, std::string_view key, std::optional<std::string_view> value,
+                   int* error = nullptr);
   // Deletes the whole section; true also when there was none.
   bool DeleteSection(std::string_view section);
 
@@ -43,7 +45,7 @@ class IniFile {
     bool finalNewline = true;
   };
   bool Load(Contents& c) const;
-  bool Store(const Contents& c) const;
+  bool Store(const Contents& c, int* error = nullptr) const;
 
   std::string path_;
 };

@@ -26,10 +26,11 @@ constexpr int kHintLevel = 57, kHintReset = 58;
 
 }  // namespace
 
-CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std::move(context)) {
+CDlgSts::CDlgSts(Context context, QWidget* parent)
+    : CPage(parent), context_(std::move(context)), file_(Path(), context_.notifier) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  LoadStatisticsFile();
+  file_.Load(record_);
   face_ = SkinTriple::FromFiles(stspage::kPictures);
   resize(ToQSize(stspage::kSize));
 
@@ -95,28 +96,12 @@ std::string CDlgSts::Path() const {
   return context_.dataFolder + "/" + kStatisticsFileName;
 }
 
-void CDlgSts::LoadStatisticsFile() {
-  if (LoadStatistics(Path(), record_) == StatisticsFileState::kMissing) {
-    context_.notifier.ShowInfoBox(FormatText(kMissingFileText, {Path()}), false);
-  }
-}
-
 void CDlgSts::SaveStatistics() {
-  const int error = SaveStatisticsFile(Path(), record_);
-  if (error == 0) {
-    dirty_ = false;
-    return;
-  }
-  if (IsMissingError(error)) {
-    context_.notifier.ShowSystemMessage(FormatText(UiTextOr("str_msg2", kMissingFileText), {Path()}));
-  } else if (IsAccessError(error)) {
-    context_.notifier.ShowSystemMessage(FormatText(UiTextOr("str_msg5", "%s: access denied"), {Path()}));
-  }
+  if (file_.Save(record_, true)) dirty_ = false;
 }
 
 void CDlgSts::SaveIfChanged() {
-  if (!dirty_) return;
-  if (SaveStatisticsFile(Path(), record_) == 0) dirty_ = false;
+  if (dirty_ && file_.Save(record_, false)) dirty_ = false;
 }
 
 void CDlgSts::OnReset() {
@@ -125,6 +110,7 @@ void CDlgSts::OnReset() {
   record_ = StatisticsRecord{};
   trophyLevel_ = 0;
   shownLevel_ = kNoLevel;
+  file_.AllowReplace();
   SaveStatistics();
   RefreshLevel();
   update();

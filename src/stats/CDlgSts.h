@@ -45,7 +45,7 @@ class CDlgSts final : public CPage {
   void SaveStatistics();
   // Asks, then sets everything back to zero and saves.
   void OnReset();
-  // One periodic save: only when something was counted since the last one, and without messages.
+  // One periodic save: only when something was counted since the last one; a lasting failure is told once.
   void SaveIfChanged();
 
   const StatisticsRecord& record() const { return record_; }
@@ -64,13 +64,13 @@ class CDlgSts final : public CPage {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void LoadStatisticsFile();
   // Raises the level to what the counts reach and shows it (picture, icons, bar).
   void RefreshLevel();
   void OnCursorSample();
 
   Context context_;
   StatisticsRecord record_{};
+  StatisticsFile file_;
   bool dirty_ = false;
   int trophyLevel_ = 0;
   int shownLevel_ = kNoLevel;

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/FileMessages.h"
+#include "config/UiText.h"
 #include "macro/InterceptList.h"
 #include "platform/FileUtil.h"
+#include "platform/TextUtil.h"
 
 namespace orbeko {
 
@@ -59,11 +62,13 @@ std::string TravelText(std::uint32_t travel) {
   return text;
 }
 
-StatisticsFileState LoadStatistics(const std::string& path, StatisticsRecord& record) {
+StatisticsFileState LoadStatistics(const std::string& path, StatisticsRecord& record, int* error) {
   std::memset(&record, 0, sizeof record);
-  int error = 0;
-  if (ReadRecordFile(path, &record, sizeof record, &error) < 0) {
-    return IsMissingError(error) ? StatisticsFileState::kMissing : StatisticsFileState::kUnreadable;
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  if (ReadRecordFile(path, &record, sizeof record, &err) < 0) {
+    if (err == 0) err = EIO;
+    return IsMissingError(err) ? StatisticsFileState::kMissing : StatisticsFileState::kUnreadable;
   }
   return StatisticsFileState::kRead;
 }
@@ -71,6 +76,31 @@ StatisticsFileState LoadStatistics(const std::string& path, StatisticsRecord& re
 int SaveStatisticsFile(const std::string& path, const StatisticsRecord& record) {
   int error = 0;
   return WriteFileAtomic(path, &record, sizeof record, &error) ? 0 : (error ? error : EIO);
+}
+
+void StatisticsFile::Load(StatisticsRecord& record) {
+  int error = 0;
+  const StatisticsFileState state = LoadStatistics(path_, record, &error);
+  if (state == StatisticsFileState::kMissing) {
+    notifier_.ShowInfoBox(FormatText(kMissingFileText, {path_}), false);
+  } else if (state == StatisticsFileState::kUnreadable) {
+    loadError_ = error;
+    reportedError_ = error;
+    notifier_.ShowInfoBox(UnreadableFileText(path_, error), false);
+  }
+}
+
+bool StatisticsFile::Save(const StatisticsRecord& record, bool asked) {
+  const int error = loadError_ != 0 ? loadError_ : SaveStatisticsFile(path_, record);
+  if (error == 0) {
+    reportedError_ = 0;
+    return true;
+  }
+  if (asked || error != reportedError_) {
+    reportedError_ = error;
+    notifier_.ShowSystemMessage(loadError_ != 0 ? SaveRefusedText(path_, error) : WriteFailedText(path_, error));
+  }
+  return false;
 }
 
 }  // namespace orbeko

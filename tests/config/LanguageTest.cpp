@@ -1,7 +1,9 @@
 #include "config/Language.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cstring>
 
 #include <atomic>
 #include <set>
@@ -226,7 +228,9 @@ TEST_F(LanguageTest, SaveLanguageWithoutAccessShowsAccessDenied) {
     EXPECT_FALSE(SaveLanguage(denied, 3, notifier_));
     chmod(locked.c_str(), 0700);
     ASSERT_EQ(notifier_.messages.size(), 1u);
-    EXPECT_EQ(notifier_.messages[0].text, "Access to the file was denied.");
+    // The language text has no place for the path: it follows, with the reason.
+    EXPECT_EQ(notifier_.messages[0].text,
+              "Access to the file was denied. " + locked + "/Language.cfg (" + std::strerror(EACCES) + ")");
   });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -316,7 +317,7 @@ TEST_F(ProfileStateTest, ExportToAnUnwritablePlaceFails) {
   state_.LoadProfileStore();
   std::string result;
   EXPECT_FALSE(state_.ExportProfile(dir_ / "no/such/folder/x.cfg", result));
-  EXPECT_EQ(result, (dir_ / "no/such/folder/x.cfg") + " export failed!");
+  EXPECT_EQ(result, (dir_ / "no/such/folder/x.cfg") + " export failed! (" + std::strerror(ENOENT) + ")");
 }
 
 TEST_F(ProfileStateTest, SavingWhenTheProfileFolderIsGoneReportsIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/FileUtil.h"
@@ -178,7 +179,7 @@ TEST_F(MacroLibraryTest, ExportWritesOneRecord) {
   EXPECT_EQ(result, (dir_ / "combo.cfg") + " export success!");
   EXPECT_EQ(ReadFile(dir_ / "combo.cfg").size(), 4104u);
   EXPECT_FALSE(library_.ExportMacroRecord(0x16000001, dir_ / "no/dir/x.cfg", result));
-  EXPECT_EQ(result, (dir_ / "no/dir/x.cfg") + " export failed!");
+  EXPECT_EQ(result, (dir_ / "no/dir/x.cfg") + " export failed! (" + std::strerror(ENOENT) + ")");
 }
 
 TEST_F(MacroLibraryTest, InUseByAnySlotOrTheCurrentProfile) {
