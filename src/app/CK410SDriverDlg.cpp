@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -572,6 +573,12 @@ void CK410SDriverDlg::OnApplyClicked() {
 void CK410SDriverDlg::RunApply() {
   // A request while a write runs is dropped.
   if (idle() != 1 || !worker_) return;
+  // Without the library the profile's macros would reach the mouse empty.
+  const auto& table = profiles_->buttonMacroTable();
+  if (!macros_->IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
+    app_.notifier().ShowInfoBox(MacrosUnreadableText(macros_->Path()), false);
+    return;
+  }
   app_.applyEvent->Set();
   progress_->RunModal();
 }

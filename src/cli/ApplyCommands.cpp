@@ -8,6 +8,7 @@
 
 #include "app/ApplySequence.h"
 #include "cli/CtlLink.h"
+#include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "device/DeviceText.h"
 #include "macro/MacroLibrary.h"
@@ -89,7 +90,7 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   // Without the library the profile's macros would reach the mouse empty.
   const auto& table = profiles.buttonMacroTable();
   if (!macros.IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
-    return Failure("the profile runs macros of " + macros.Path() + ", which could not be read: nothing was written");
+    return Failure(MacrosUnreadableText(macros.Path()));
   }
 
   CtlLink link(context);

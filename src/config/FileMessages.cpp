@@ -45,6 +45,12 @@ std::string UnreadableFileText(const std::string& path, int error) {
                     {path, ErrorReason(error)});
 }
 
+std::string MacrosUnreadableText(const std::string& path) {
+  return FormatText(BuiltInText("The profile runs macros of %s, which could not be read: nothing was written.",
+                                "配置使用的宏文件 %s 无法读取：未写入任何内容。"),
+                    {path});
+}
+
 std::string SaveRefusedText(const std::string& path, int error) {
   return FormatText(BuiltInText("Not saved: %s could not be read (%s).", "未保存：无法读取 %s（%s）。"),
                     {path, ErrorReason(error)});

@@ -21,6 +21,10 @@ std::string WriteFailedText(const std::string& path, int error, const char* acce
 // is. The box is small: these texts stay short.
 std::string UnreadableFileText(const std::string& path, int error);
 
+// An apply was refused: the profile runs macros of the library at `path`, which could not be read, and they
+// would reach the mouse empty.
+std::string MacrosUnreadableText(const std::string& path);
+
 // A save was refused because `path` could not be read: writing would destroy what it holds unseen.
 std::string SaveRefusedText(const std::string& path, int error);
 

@@ -101,6 +101,10 @@ int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing, b
     if (IsMissingError(error) && reportMissing) {
       notifier_.ShowInfoBox(FormatText(kMissingFileText, {path}), false);
       WriteDefaultProfile(path);
+    } else if (!IsMissingError(error) && reportMissing && unreadableTold_ != path) {
+      // There but unreadable: a switch to it must not fail without a word (said once per attempt).
+      notifier_.ShowInfoBox(UnreadableFileText(path, error), false);
+      unreadableTold_ = path;
     }
     return kNotOpened;
   }
@@ -125,7 +129,11 @@ void ProfileState::LoadProfileStore() {
   int error = 0;
   if (ReadRecordFile(StorePath(), store_.get(), sizeof(ProfileStore), &error) < 0) {
     std::memset(store_.get(), 0, sizeof(ProfileStore));
-    if (IsMissingError(error)) notifier_.ShowInfoBox(FormatText(kMissingFileText, {StorePath()}), false);
+    if (IsMissingError(error)) {
+      notifier_.ShowInfoBox(FormatText(kMissingFileText, {StorePath()}), false);
+    } else {
+      notifier_.ShowInfoBox(UnreadableFileText(StorePath(), error), false);
+    }
   }
   for (int i = 0; i < kProfileCount; ++i) Utf8ToFixedUtf16(ProfilePath(i), store_->slots[i].profilePath, kPathUnits);
 
@@ -166,6 +174,7 @@ void ProfileState::LoadProfileStore() {
 
 int ProfileState::SwitchProfile(int slot) {
   if (slot < 0 || slot >= kProfileCount) return 0;
+  unreadableTold_.clear();
   // A failed switch leaves everything as it was: the old slot, the old profile.
   auto previous = std::make_unique<ProfileConfig>(*current_);
   if (LoadProfileFile(ProfilePath(slot), true) != kLoaded) {

@@ -12,6 +12,7 @@
 #include "config/FileMessages.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/CIrrButton.h"
 #include "macro/CDlgMacro.h"
 #include "macro/CListBoxEx.h"
 #include "support/TestSupport.h"
@@ -82,6 +83,22 @@ TEST_F(FileAccessWindowTest, AMacroLibraryThatCannotBeReadIsNamedAndTakesNoNewMa
   ASSERT_EQ(notifier_->messages.size(), 1u);
   EXPECT_EQ(notifier_->messages[0].text, SaveRefusedText(path, EISDIR));
   EXPECT_EQ(test::ReadFile(path + "/keep"), "mine");
+}
+
+// Applying a profile that runs macros of a library that could not be read would put empty macros on the
+// mouse: the apply is refused and says why.
+TEST_F(FileAccessWindowTest, AnApplyThatNeedsAnUnreadableMacroLibraryIsRefused) {
+  std::filesystem::create_directories(Data() + "/Macro.cfg");
+  ASSERT_TRUE(Start());
+  dialog_->profiles().buttonMacroTable()[3] = 7;
+  const std::string profile = Data() + "/Profile/Profile1.cfg";
+  std::filesystem::remove(profile);
+  notifier_->messages.clear();
+  QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, QPoint(60, 20));
+  QTest::qWait(300);
+  ASSERT_EQ(notifier_->texts(), std::vector<std::string>{MacrosUnreadableText(Data() + "/Macro.cfg")});
+  EXPECT_FALSE(std::filesystem::exists(profile));
+  EXPECT_EQ(dialog_->idle(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "config/FileMessages.h"
 #include "config/UiText.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -226,10 +227,10 @@ TEST_F(ProfileStateTest, LoadProfileFileCases) {
   // A short file leaves the rest zero.
   state_.LoadProfileFile(dir_ / "Profile/short_with_magic.cfg", true);
   EXPECT_EQ(state_.current().dpiLevels[0], 0);
-  // A folder in the way is no missing file: no message, nothing written.
+  // A folder in the way is no missing file: it is named with the reason, and nothing is written.
   notifier_.messages.clear();
   EXPECT_EQ(state_.LoadProfileFile(dir_ / "Profile", true), ProfileState::kNotOpened);
-  EXPECT_TRUE(notifier_.messages.empty());
+  EXPECT_EQ(notifier_.texts(), std::vector<std::string>{UnreadableFileText(dir_ / "Profile", EISDIR)});
 }
 
 TEST_F(ProfileStateTest, SwitchToAMissingFileChangesNothingButCreatesTheFile) {
@@ -261,6 +262,21 @@ TEST_F(ProfileStateTest, SwitchToAMissingFileChangesNothingButCreatesTheFile) {
   EXPECT_EQ(buttonsSeen, 1u << 3);
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(store.slots[0].active, 0);
+}
+
+// A profile file that is there but cannot be read (a folder in its place) is named, with the reason, and
+// left as it is; so is a store that cannot be read at start.
+TEST_F(ProfileStateTest, UnreadableFilesAreNamedAndLeftAlone) {
+  WriteProfile(0, 800);
+  ASSERT_TRUE(CreateDirectories(Path("Profile3.cfg")));
+  ASSERT_TRUE(CreateDirectories(state_.StorePath()));
+  state_.LoadProfileStore();
+  EXPECT_EQ(notifier_.texts(), std::vector<std::string>{UnreadableFileText(state_.StorePath(), EISDIR)});
+  notifier_.messages.clear();
+  EXPECT_EQ(state_.SwitchProfile(2), 0);
+  EXPECT_EQ(notifier_.texts(), std::vector<std::string>{UnreadableFileText(Path("Profile3.cfg"), EISDIR)});
+  EXPECT_EQ(state_.currentSlot(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("Profile3.cfg")));
 }
 
 TEST_F(ProfileStateTest, ExportAndImportIntoAnotherInstallation) {
