@@ -17,8 +17,10 @@
 #include "cli/StatsCommands.h"
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
+#include "config/UiText.h"
 #include "device/CUSBDriver.h"
 #include "platform/FileUtil.h"
+#include "platform/TextUtil.h"
 
 namespace orbeko::ctl {
 
@@ -39,12 +41,16 @@ std::string NoMouseText() {
 }
 
 QuietWhileMissing::QuietWhileMissing(StderrNotifier& notifier, const std::string& path) : notifier_(notifier) {
-  // Only a file that is not there: a folder or an unreadable file in its place is said.
-  notifier_.SetMuted(::access(path.c_str(), F_OK) != 0 && errno == ENOENT);
+  // Only the note that this file is not there: a folder or an unreadable file in its place is said, and
+  // so is everything else the loaders report meanwhile (a rejected profile and its kept copy).
+  if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+    notifier_.SetQuiet(
+        {FormatText(kMissingFileText, {path}), FormatText(UiTextOr("str_msg2", kMissingFileText), {path})});
+  }
 }
 
 QuietWhileMissing::~QuietWhileMissing() {
-  notifier_.SetMuted(false);
+  notifier_.SetQuiet({});
 }
 
 namespace {

@@ -1,11 +1,12 @@
 #include "platform/UserNotifier.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orbeko {
 
 void StderrNotifier::PrintLine(const std::string& text) const {
-  if (muted_) return;
+  if (std::find(quiet_.begin(), quiet_.end(), text) != quiet_.end()) return;
   std::string t = text;
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
   if (program_.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orbeko {
 
@@ -21,7 +22,7 @@ class UserNotifier {
 
 // Prints every message to standard error, one line each, after "`program`: " when a program name is
 // given. Questions are answered with `answerQuestions` (2, Cancel, unless a caller decides otherwise,
-// since nobody is there to answer). While muted, nothing is printed.
+// since nobody is there to answer). Lines set as quiet are not printed.
 class StderrNotifier final : public UserNotifier {
  public:
   explicit StderrNotifier(int answerQuestions = 2, std::string program = {})
@@ -30,14 +31,15 @@ class StderrNotifier final : public UserNotifier {
   int ShowCountdownNotice(const std::string& text) override;
   void ShowSystemMessage(const std::string& text) override;
 
-  void SetMuted(bool muted) { muted_ = muted; }
+  // Exactly these texts are not printed (a fresh data folder's missing-file notes); every other message is.
+  void SetQuiet(std::vector<std::string> texts) { quiet_ = std::move(texts); }
 
  private:
   void PrintLine(const std::string& text) const;
 
   int answer_;
   std::string program_;
-  bool muted_ = false;
+  std::vector<std::string> quiet_;
 };
 
 }  // namespace orbeko

@@ -350,6 +350,20 @@ std::vector<Row> CtlRows() {
 INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFilesTest, ::testing::ValuesIn(kRows), RowName);
 INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedFilesCtlTest, ::testing::ValuesIn(CtlRows()), RowName);
 
+// A data folder without its store yet keeps orbeko-ctl quiet about that missing file only: a rejected
+// profile, and the copy kept of it, are still said.
+TEST(DamagedProfileTest, OrbekoCtlSaysARejectedProfileAlsoWithoutAStore) {
+  TempDir home;
+  const std::string data = home / "ORBEKO/7316";
+  const std::string profile = ProfileState::ProfilePathIn(data, 0);
+  ASSERT_TRUE(CreateDirectories(ProfileState::ProfileFolderIn(data)));
+  WriteFile(profile, "a damaged profile");
+  const CtlRun run = Ctl(home.path(), "profile export '" + (home / "export.cfg") + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("The rejected file is kept as " + profile + ".damaged."), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Failed to open file"), std::string::npos) << run.output;
+}
+
 // A second damaged profile finds the first one's copy in place and gets a name of its own; applying
 // through orbeko-ctl keeps it as the start-up does.
 TEST(DamagedProfileTest, ASecondDamagedCopyNeverReplacesTheFirst) {
