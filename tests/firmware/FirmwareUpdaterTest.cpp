@@ -167,7 +167,9 @@ TEST_F(FirmwareUpdaterTest, WhatTheOnlineCheckFindsAndWhatItSays) {
     ASSERT_TRUE(WaitForCheckEnd()) << c.name;
     EXPECT_EQ(notifier_.texts(), c.said) << c.name;
     EXPECT_EQ(started_.size(), c.toolStarted ? 1u : 0u) << c.name;
-    if (!c.toolStarted) EXPECT_FALSE(std::filesystem::exists(files_.image)) << c.name;
+    if (!c.toolStarted) {
+      EXPECT_FALSE(std::filesystem::exists(files_.image)) << c.name;
+    }
     server_.Serve("/software/K46/update.xml.", {404, "", 0, {}});
   }
 }

@@ -43,7 +43,7 @@ inline QString WindowOf(qint64 pid, const QString& title) {
 
 inline QString WaitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000) {
   QString id;
-  QTest::qWaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, timeoutMs);
+  (void)QTest::qWaitFor([&] { return !(id = WindowOf(pid, title)).isEmpty(); }, timeoutMs);
   return id;
 }
 
