@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -16,8 +17,8 @@ using namespace orbeko;
 
 namespace {
 
-// A data folder that cannot be made (its parent is a file): a successful import saves the library,
-// and that save fails at once instead of writing two megabytes per run.
+// A data folder that cannot be made (its parent is a file): an accepted import saves the library, and
+// that save fails at once instead of writing two megabytes per run.
 const std::string& UnwritableDataFolder() {
   static const std::string folder = [] {
     const std::string file = fuzz::TempFolder() + "/not-a-folder";
@@ -38,18 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string message;
   int group = -1;
   const auto result = library.ImportMacroRecord(path, message, &group);
-  if (result != MacroLibrary::ImportResult::kImported) {
-    fuzz::Check(result == MacroLibrary::ImportResult::kUnreadable && !message.empty());
+  if (result == MacroLibrary::ImportResult::kUnreadable) {
+    fuzz::Check(!message.empty());
     return 0;
   }
+  // The library's save fails here by design: a record it took in is rolled back, never left unsaved.
+  fuzz::Check(result == MacroLibrary::ImportResult::kNotSaved);
   fuzz::Check(size == sizeof(MacroRecord));
-  fuzz::Check(group >= 0 && group <= 0xFF);
-  std::int32_t id = 0;
-  std::memcpy(&id, data + offsetof(MacroRecord, id), sizeof id);
-  const MacroRecord* record = library.FindMacroRecord(id);
-  fuzz::Check(record && std::memcmp(record, data, sizeof(MacroRecord)) == 0);
+  auto record = std::make_unique<MacroRecord>();
+  std::memcpy(record.get(), data, sizeof(MacroRecord));
+  fuzz::Check(library.FindMacroRecord(record->id) == nullptr);
 
-  // What the macro page and the apply sequence do with it.
+  // What the macro page and the apply sequence do with a record the import accepts.
   fuzz::Check(IsValidUtf8(record->Name()));
   const MacroEventList lines = MacroEventList::FromRecord(*record);
   fuzz::Check(lines.size() <= record->EventCount());
@@ -57,7 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MacroStreamBytes stream{};
   const int encoded = EncodeMacroStream(*record, stream);
   fuzz::Check(encoded > 0 && encoded <= static_cast<int>(kMacroStreamBytes) + 1);
-  library.DeleteMacroRecord(id);
-  fuzz::Check(library.FindMacroRecord(id) == nullptr);
   return 0;
 }
