@@ -15,6 +15,7 @@
 #include "app/FirstStart.h"
 #include "controls/SkinLayout.h"
 #include "support/TestSupport.h"
+#include "support/Xdo.h"
 
 namespace orbeko {
 namespace {
@@ -101,31 +102,7 @@ struct MenuEntry {
   QString label;
 };
 
-QString Run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString Xdotool(const QStringList& args) {
-  return Run(QStringLiteral("xdotool"), args);
-}
-
-QString Xprop(const QStringList& args) {
-  return Run(QStringLiteral("xprop"), args);
-}
-
-// The visible window of `pid` named `title`, "" when there is none.
-QString WindowOf(qint64 pid, const QString& title) {
-  const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(pid)})
-                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (const QString& id : ids) {
-    if (Xdotool({QStringLiteral("getwindowname"), id}) == title) return id;
-  }
-  return {};
-}
+using test::WindowOf;
 
 class TrayTest : public ::testing::Test {
  protected:
@@ -202,9 +179,7 @@ class TrayTest : public ::testing::Test {
 
   void ClickClose(const QString& window) {
     namespace mw = skin::mainwnd;
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-             QString::number((mw::kClose.left + mw::kClose.right) / 2),
-             QString::number((mw::kClose.top + mw::kClose.bottom) / 2), QStringLiteral("click"), QStringLiteral("1")});
+    test::ClickAt(window, (mw::kClose.left + mw::kClose.right) / 2, (mw::kClose.top + mw::kClose.bottom) / 2);
   }
 
   QDBusMessage Call(const QString& path, const QString& interface, const QString& method, const QVariantList& args) {
@@ -353,7 +328,8 @@ TEST_F(TrayTest, WithoutAHostTheCloseButtonMinimises) {
   // Qt asks for the iconic state; with no window manager under the test the window stays mapped.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        return Xprop({QStringLiteral("-id"), main, QStringLiteral("WM_HINTS")}).contains(QLatin1String("Iconic"));
+        return test::RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), main, QStringLiteral("WM_HINTS")})
+            .contains(QLatin1String("Iconic"));
       },
       5000));
   EXPECT_EQ(WindowOf(driver_.processId(), kMainTitle), main) << "the window was hidden with no way back";
