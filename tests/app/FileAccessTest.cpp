@@ -60,20 +60,6 @@ int ErrnoOf(Access a) {
   return a == Access::kFolder ? EISDIR : EACCES;
 }
 
-MacroRecord Macro(std::int32_t id, const char* name) {
-  MacroRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.size = 4108;
-  r.magic = kMacroMagic;
-  r.id = id;
-  r.loop = 1;
-  r.count = 2;
-  r.events[0] = MakeMacroEvent(kMacroKeyDown, 0x41);
-  r.events[1] = MakeMacroEvent(kMacroKeyUp, 0x41);
-  r.SetName(name);
-  return r;
-}
-
 std::string Bytes(const void* p, std::size_t n) {
   return std::string(static_cast<const char*>(p), n);
 }
@@ -86,7 +72,7 @@ class UsedDataFolder {
     std::filesystem::create_directories(data + "/Profile");
     auto library = std::make_unique<MacroRecord[]>(MacroLibrary::kSlotCount);
     std::memset(library.get(), 0, MacroLibrary::kFileSize);
-    library[0] = Macro(0x16000001, "Reload");
+    library[0] = test::SampleMacro(0x16000001, "Reload");
     WriteFile(data + "/Macro.cfg", Bytes(library.get(), MacroLibrary::kFileSize));
 
     auto profile = std::make_unique<ProfileConfig>();
@@ -187,7 +173,7 @@ void StartAndSave(const std::string& file, const AppPaths& paths, UserNotifier& 
     RecordingSleeper sleeper;
     MacroLibrary library(paths.dataFolder, notifier, sleeper);
     library.LoadMacroLibrary();
-    const MacroRecord fresh = Macro(0x16000002, "Jump");
+    const MacroRecord fresh = test::SampleMacro(0x16000002, "Jump");
     EXPECT_EQ(library.StoreMacroRecord(&fresh), 0);
   } else if (file == "Sts.cfg") {
     StatisticsFile statistics(paths.dataFolder + "/Sts.cfg", notifier);
@@ -263,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(EachFile, FileAccessCoreTest, ::testing::ValuesIn(CoreR
 // also when it becomes readable later in the run.
 TEST_F(FileAccessTest, AnUnreadableMacroLibraryTakesNothingIn) {
   UsedDataFolder folder;
-  const MacroRecord exported = Macro(0x03000007, "Imported");
+  const MacroRecord exported = test::SampleMacro(0x03000007, "Imported");
   WriteFile(folder.home / "one.cfg", Bytes(&exported, sizeof exported));
   AsUserWith(folder, "Macro.cfg", Access::kUnreadable, [&] {
     RecordingNotifier notifier;
@@ -339,7 +325,7 @@ class FileAccessCtlTest : public FileAccessTest, public ::testing::WithParamInte
 TEST_P(FileAccessCtlTest, FailsWithTheFileAndTheReasonAndKeepsItsBytes) {
   const CtlRow row = GetParam();
   UsedDataFolder folder;
-  const MacroRecord exported = Macro(0x03000007, "Imported");
+  const MacroRecord exported = test::SampleMacro(0x03000007, "Imported");
   WriteFile(folder.home / "macro.cfg", Bytes(&exported, sizeof exported));
   {
     RecordingNotifier quiet;

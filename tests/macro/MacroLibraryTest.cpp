@@ -15,19 +15,6 @@ using test::ReadFile;
 using test::RecordingNotifier;
 using test::TempDir;
 
-MacroRecord Macro(std::int32_t id, const char* name, int events = 2) {
-  MacroRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.size = 4100 + 4 * events;
-  r.magic = kMacroMagic;
-  r.id = id;
-  r.loop = 1;
-  r.count = events;
-  for (int i = 0; i < events; ++i) r.events[i] = MakeMacroEvent(i % 2 ? kMacroKeyUp : kMacroKeyDown, 0x41);
-  r.SetName(name);
-  return r;
-}
-
 class MacroLibraryTest : public ::testing::Test {
  protected:
   MacroLibraryTest() : library_(dir_.path(), notifier_, sleeper_) {}
@@ -42,7 +29,7 @@ TEST_F(MacroLibraryTest, MissingFileThenFirstSaveCreatesIt) {
   EXPECT_EQ(library_.LoadMacroLibrary(), 0);
   ASSERT_EQ(notifier_.messages.size(), 1u);
   EXPECT_NE(notifier_.messages[0].text.find(library_.Path()), std::string::npos);
-  const MacroRecord m = Macro(0x16000001, "Reload");
+  const MacroRecord m = test::SampleMacro(0x16000001, "Reload");
   ASSERT_EQ(library_.StoreMacroRecord(&m), 1);
   EXPECT_EQ(ReadFile(library_.Path()).size(), 2052000u);
   // Once the file exists, saving waits 100 ms before and after writing.
@@ -52,11 +39,11 @@ TEST_F(MacroLibraryTest, MissingFileThenFirstSaveCreatesIt) {
 }
 
 TEST_F(MacroLibraryTest, StoreOverwritesByIdBeforeAnEarlierFreeSlot) {
-  MacroRecord a = Macro(0x16000001, "A"), b = Macro(0x16000002, "B");
+  MacroRecord a = test::SampleMacro(0x16000001, "A"), b = test::SampleMacro(0x16000002, "B");
   library_.StoreMacroRecord(&a);
   library_.StoreMacroRecord(&b);
   library_.DeleteMacroRecord(0x16000001);  // slot 0 free again
-  MacroRecord changed = Macro(0x16000002, "B2", 4);
+  MacroRecord changed = test::SampleMacro(0x16000002, "B2", 4);
   ASSERT_EQ(library_.StoreMacroRecord(&changed), 1);
   EXPECT_TRUE(library_.slot(0).IsFree());
   EXPECT_EQ(library_.slot(1).Name(), "B2");
@@ -69,11 +56,11 @@ TEST_F(MacroLibraryTest, StoreTakesFirstMagicZeroSlotImportTakesFirstIdZeroSlot)
   library_.slot(1).magic = kMacroMagic;
   library_.slot(2).id = 0x01000006;
   library_.slot(2).magic = kMacroMagic;
-  MacroRecord m = Macro(0x16000009, "New");
+  MacroRecord m = test::SampleMacro(0x16000009, "New");
   ASSERT_EQ(library_.StoreMacroRecord(&m), 1);
   EXPECT_EQ(library_.slot(0).id, 0x16000009);
 
-  const MacroRecord exported = Macro(0x03000007, "Imported");
+  const MacroRecord exported = test::SampleMacro(0x03000007, "Imported");
   test::WriteFile(dir_ / "one.cfg", std::string(reinterpret_cast<const char*>(&exported), sizeof exported));
   std::string message;
   int group = 0;
@@ -92,7 +79,7 @@ TEST_F(MacroLibraryTest, StoreTakesFirstMagicZeroSlotImportTakesFirstIdZeroSlot)
 
 // Only a whole macro record of this program is imported; anything else leaves the library as it was.
 TEST_F(MacroLibraryTest, ImportRefusesFilesThatAreNotMacroRecordsAndNeverStoresAnIdTwice) {
-  const MacroRecord good = Macro(0x03000007, "Imported");
+  const MacroRecord good = test::SampleMacro(0x03000007, "Imported");
   const std::string bytes(reinterpret_cast<const char*>(&good), sizeof good);
   MacroRecord foreign = good;
   foreign.magic = 0x12340010;
@@ -126,7 +113,7 @@ TEST_F(MacroLibraryTest, ImportRefusesFilesThatAreNotMacroRecordsAndNeverStoresA
 }
 
 TEST_F(MacroLibraryTest, StoreRefusesForeignAndUndersizedRecordsAndAFullLibrary) {
-  MacroRecord m = Macro(0x16000001, "x");
+  MacroRecord m = test::SampleMacro(0x16000001, "x");
   EXPECT_EQ(library_.StoreMacroRecord(nullptr), 0);
   m.size = 4100;
   EXPECT_EQ(library_.StoreMacroRecord(&m), 0);
@@ -141,7 +128,7 @@ TEST_F(MacroLibraryTest, StoreRefusesForeignAndUndersizedRecordsAndAFullLibrary)
 }
 
 TEST_F(MacroLibraryTest, RenameInPlaceKeepsEventsAndCountIsClamped) {
-  MacroRecord m = Macro(0x16000001, "Old", 6);
+  MacroRecord m = test::SampleMacro(0x16000001, "Old", 6);
   library_.StoreMacroRecord(&m);
   MacroRecord& slot = library_.slot(0);
   slot.SetName("New name");
@@ -150,14 +137,14 @@ TEST_F(MacroLibraryTest, RenameInPlaceKeepsEventsAndCountIsClamped) {
   EXPECT_EQ(slot.count, 6);
   EXPECT_EQ(slot.events[5], MakeMacroEvent(kMacroKeyUp, 0x41));
 
-  MacroRecord wild = Macro(0x16000002, "wild", 3);
+  MacroRecord wild = test::SampleMacro(0x16000002, "wild", 3);
   wild.count = 5000;
   ASSERT_EQ(library_.StoreMacroRecord(&wild), 1);
   EXPECT_EQ(library_.FindMacroRecord(0x16000002)->count, 1000);
 }
 
 TEST_F(MacroLibraryTest, FileRoundTripShortFilesAndDeleteOfUnknownId) {
-  const MacroRecord one = Macro(0x05000001, "One");
+  const MacroRecord one = test::SampleMacro(0x05000001, "One");
   test::WriteFile(library_.Path(), std::string(reinterpret_cast<const char*>(&one), sizeof one));
   ASSERT_EQ(library_.LoadMacroLibrary(), 1);
   ASSERT_NE(library_.FindMacroRecord(0x05000001), nullptr);
@@ -172,7 +159,7 @@ TEST_F(MacroLibraryTest, FileRoundTripShortFilesAndDeleteOfUnknownId) {
 }
 
 TEST_F(MacroLibraryTest, ExportWritesOneRecord) {
-  MacroRecord m = Macro(0x16000001, "Combo");
+  MacroRecord m = test::SampleMacro(0x16000001, "Combo");
   library_.StoreMacroRecord(&m);
   std::string result;
   ASSERT_TRUE(library_.ExportMacroRecord(0x16000001, dir_ / "combo.cfg", result));

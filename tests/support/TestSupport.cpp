@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,19 @@ void AsUnprivilegedUser(const std::vector<std::string>& paths, const std::functi
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the unprivileged part failed (status " << status << "); its failures are printed above";
+}
+
+MacroRecord SampleMacro(std::int32_t id, const char* name, int events) {
+  MacroRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.size = 4100 + 4 * events;
+  r.magic = kMacroMagic;
+  r.id = id;
+  r.loop = 1;
+  r.count = events;
+  for (int i = 0; i < events; ++i) r.events[i] = MakeMacroEvent(i % 2 ? kMacroKeyUp : kMacroKeyDown, 0x41);
+  r.SetName(name);
+  return r;
 }
 
 }  // namespace orbeko::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "macro/MacroRecord.h"
 #include "platform/UserNotifier.h"
 
 namespace orbeko::test {
@@ -71,5 +72,8 @@ class RecordingNotifier final : public UserNotifier {
   int answer = 1;
   std::vector<Message> messages;
 };
+
+// A macro of the library: `events` alternating presses and releases of A, played once.
+MacroRecord SampleMacro(std::int32_t id, const char* name, int events = 2);
 
 }  // namespace orbeko::test
