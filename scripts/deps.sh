@@ -13,6 +13,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
+  # the mouse as a kernel shows it (sysfs, hidraw nodes, uevents) for the tests of the real backends
+  umockdev libumockdev-dev gir1.2-umockdev-1.0
   # windows on Wayland, seen by a headless compositor
   sway qt6-wayland
   # a private session bus for the notification-icon test

@@ -1,0 +1,359 @@
+#include "support/MouseTestbed.h"
+
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <linux/input.h>
+#include <linux/ioctl.h>
+#include <sys/ioctl.h>
+#include <umockdev.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <map>
+#include <utility>
+
+namespace orbeko::test {
+
+namespace {
+
+// hidraw's character-device major on a desktop kernel; only its presence matters to udev and the programs.
+constexpr int kHidrawMajor = 242;
+// A full output report: the report id and 32 data bytes.
+constexpr std::size_t kOutputReportSize = 33;
+
+std::string Format(const char* format, auto... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// umockdev_testbed_add_devicev wants NULL-ended name/value lists.
+std::string AddDevice(UMockdevTestbed* testbed, const char* subsystem, const std::string& name,
+                      const std::string& parent, const std::vector<std::string>& attributes,
+                      const std::vector<std::string>& properties) {
+  auto list = [](const std::vector<std::string>& items) {
+    std::vector<gchar*> out;
+    for (const auto& item : items) out.push_back(const_cast<gchar*>(item.c_str()));
+    out.push_back(nullptr);
+    return out;
+  };
+  // Text attributes end in a newline, as the kernel's do; "dev" is read by umockdev itself.
+  std::vector<std::string> texts = attributes;
+  for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
+    if (texts[i] != "dev") texts[i + 1] += '\n';
+  }
+  auto attributeList = list(texts);
+  auto propertyList = list(properties);
+  gchar* syspath =
+      umockdev_testbed_add_devicev(testbed, subsystem, name.c_str(), parent.empty() ? nullptr : parent.c_str(),
+                                   attributeList.data(), propertyList.data());
+  if (!syspath) return {};
+  std::string result = syspath;
+  g_free(syspath);
+  return result;
+}
+
+}  // namespace
+
+// One /dev/hidrawN node of the testbed with its handler. Every open of the node is a client; each client
+// gets its own read and write handle on the emulated mouse's interface, as an open file of the kernel's
+// node is bound to the device as it was when opened.
+struct MouseTestbed::ServedNode {
+  MouseTestbed* owner = nullptr;
+  std::string devnode;
+  int emulatedIndex = 0;
+  std::vector<std::uint8_t> descriptor;
+  UMockdevIoctlBase* handler = nullptr;
+  std::atomic<int> opens{0};
+  std::atomic<int> probes{0};                                   // opens of the testbed's own, from Opens
+  std::map<UMockdevIoctlClient*, std::pair<int, int>> clients;  // loop thread only: read and write handle
+
+  std::pair<int, int> Handles(UMockdevIoctlClient* client) const {
+    const auto it = clients.find(client);
+    return it != clients.end() ? it->second : std::pair{HidBackend::kInvalidHandle, HidBackend::kInvalidHandle};
+  }
+};
+
+namespace {
+
+using ServedNode = MouseTestbed::ServedNode;
+
+void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+  auto* node = static_cast<ServedNode*>(data);
+  ++node->opens;
+  const std::string path = EmulatedMouse::InterfacePath(node->emulatedIndex);
+  EmulatedMouse& mouse = node->owner->Mouse();
+  node->clients[client] = {mouse.Open(path, HidAccess::kRead), mouse.Open(path, HidAccess::kWrite)};
+}
+
+void OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+  auto* node = static_cast<ServedNode*>(data);
+  const auto [read, write] = node->Handles(client);
+  node->owner->Mouse().Close(read);
+  node->owner->Mouse().Close(write);
+  node->clients.erase(client);
+}
+
+// The argument of an ioctl as a buffer of `size` bytes, copied from the program; null when it has none.
+UMockdevIoctlData* Argument(UMockdevIoctlClient* client, std::size_t size) {
+  GError* error = nullptr;
+  UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
+  if (error) g_error_free(error);
+  return data;
+}
+
+void Reply(UMockdevIoctlClient* client, UMockdevIoctlData* data, const void* bytes, std::size_t size, long result) {
+  umockdev_ioctl_data_update(data, 0, static_cast<guint8*>(const_cast<void*>(bytes)), static_cast<gint>(size));
+  g_object_unref(data);
+  umockdev_ioctl_client_complete(client, result, 0);
+}
+
+// The hidraw ioctls as drivers/hid/hidraw.c answers them; feature reports go to the emulated mouse.
+gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userData) {
+  auto* node = static_cast<ServedNode*>(userData);
+  EmulatedMouse& mouse = node->owner->Mouse();
+  const gulong request = umockdev_ioctl_client_get_request(client);
+  const std::size_t size = _IOC_SIZE(request);
+  if (_IOC_TYPE(request) != 'H') {
+    umockdev_ioctl_client_complete(client, -1, ENOTTY);
+    return TRUE;
+  }
+  UMockdevIoctlData* data = size ? Argument(client, size) : nullptr;
+  if (size && !data) {
+    umockdev_ioctl_client_complete(client, -1, EFAULT);
+    return TRUE;
+  }
+  const auto [read, write] = node->Handles(client);
+  switch (_IOC_NR(request)) {
+    case _IOC_NR(HIDIOCGRDESCSIZE): {
+      const int length = static_cast<int>(node->descriptor.size());
+      Reply(client, data, &length, sizeof length, 0);
+      return TRUE;
+    }
+    case _IOC_NR(HIDIOCGRDESC): {
+      hidraw_report_descriptor d{};
+      std::memcpy(&d, data->data, std::min<std::size_t>(sizeof d, data->data_len));
+      if (d.size > HID_MAX_DESCRIPTOR_SIZE - 1) {
+        g_object_unref(data);
+        umockdev_ioctl_client_complete(client, -1, EINVAL);
+        return TRUE;
+      }
+      std::memcpy(d.value, node->descriptor.data(), std::min<std::size_t>(d.size, node->descriptor.size()));
+      Reply(client, data, &d, sizeof d, 0);
+      return TRUE;
+    }
+    case _IOC_NR(HIDIOCGRAWINFO): {
+      hidraw_devinfo info{};
+      info.bustype = BUS_USB;
+      info.vendor = static_cast<__s16>(node->owner->Description().vendorId);
+      info.product = static_cast<__s16>(node->owner->Description().productId);
+      Reply(client, data, &info, sizeof info, 0);
+      return TRUE;
+    }
+    case _IOC_NR(HIDIOCSFEATURE(0)): {
+      std::vector<std::uint8_t> report(data->data, data->data + data->data_len);
+      g_object_unref(data);
+      const bool ok = mouse.SetFeature(write, report.data(), report.size());
+      umockdev_ioctl_client_complete(client, ok ? static_cast<long>(size) : -1, ok ? 0 : EPIPE);
+      return TRUE;
+    }
+    case _IOC_NR(HIDIOCGFEATURE(0)): {
+      std::vector<std::uint8_t> report(data->data, data->data + data->data_len);
+      if (!mouse.GetFeature(read, report.data(), report.size())) {
+        g_object_unref(data);
+        umockdev_ioctl_client_complete(client, -1, EPIPE);
+        return TRUE;
+      }
+      Reply(client, data, report.data(), report.size(), static_cast<long>(size));
+      return TRUE;
+    }
+    default:
+      if (data) g_object_unref(data);
+      umockdev_ioctl_client_complete(client, -1, EINVAL);
+      return TRUE;
+  }
+}
+
+// write() of an output report; hidraw takes it whole or fails.
+gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userData) {
+  auto* node = static_cast<ServedNode*>(userData);
+  UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client);
+  const auto [read, write] = node->Handles(client);
+  const std::size_t length = static_cast<std::size_t>(data->data_len);
+  const bool ok = length == kOutputReportSize && node->owner->Mouse().WriteOutput(write, data->data, length);
+  umockdev_ioctl_client_complete(client, ok ? static_cast<long>(length) : -1, ok ? 0 : EPIPE);
+  return TRUE;
+}
+
+}  // namespace
+
+MouseTestbed::MouseTestbed(TestbedDescription description, EmulatedMouse::Config config)
+    : description_(std::move(description)), mouse_(config) {
+  // Outside the preload library, add_device checks parents against the real /sys and refuses.
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (!preload || !std::strstr(preload, "libumockdev-preload")) {
+    error_ = "not running under umockdev's preload library";
+    return;
+  }
+  if (Build()) Serve();
+}
+
+MouseTestbed::~MouseTestbed() {
+  if (loop_) g_main_loop_quit(loop_);
+  if (thread_.joinable()) thread_.join();
+  for (auto& node : nodes_) {
+    if (node->handler) g_object_unref(node->handler);
+  }
+  if (loop_) g_main_loop_unref(loop_);
+  if (context_) g_main_context_unref(context_);
+  if (testbed_) g_object_unref(testbed_);
+}
+
+std::string MouseTestbed::Root() const {
+  gchar* root = umockdev_testbed_get_root_dir(testbed_);
+  std::string result = root;
+  g_free(root);
+  return result;
+}
+
+std::string MouseTestbed::Node(int index) const {
+  return nodes_.at(index)->devnode;
+}
+
+std::string MouseTestbed::HidrawSyspath(int index) const {
+  return hidrawSyspaths_.at(index);
+}
+
+int MouseTestbed::Opens(int index) const {
+  // umockdev takes each open on the loop thread, later than the open() that made it. The handler takes
+  // the opens of a node in order, so once an ioctl through a later open of our own is answered, every
+  // earlier open has been counted; ours is left out.
+  ServedNode& node = *nodes_.at(index);
+  const int fd = ::open(node.devnode.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ++node.probes;
+    hidraw_devinfo info{};
+    ::ioctl(fd, HIDIOCGRAWINFO, &info);
+    ::close(fd);
+  }
+  return node.opens.load() - node.probes.load();
+}
+
+void MouseTestbed::Uevent(const std::string& action) {
+  if (action == "remove") {
+    for (auto it = syspaths_.rbegin(); it != syspaths_.rend(); ++it) {
+      umockdev_testbed_uevent(testbed_, it->c_str(), action.c_str());
+    }
+  } else {
+    for (const auto& syspath : syspaths_) umockdev_testbed_uevent(testbed_, syspath.c_str(), action.c_str());
+  }
+}
+
+bool MouseTestbed::Build() {
+  testbed_ = umockdev_testbed_new();
+  const auto& d = description_;
+  const std::string vid = Format("%04x", d.vendorId);
+  const std::string pid = Format("%04x", d.productId);
+  const std::string usb =
+      AddDevice(testbed_, "usb", d.usbPath, "", {"idVendor",       vid,
+                                                 "idProduct",      pid,
+                                                 "manufacturer",   d.manufacturer,
+                                                 "product",        d.product,
+                                                 "bcdDevice",      "0100",
+                                                 "bDeviceClass",   "00",
+                                                 "bNumInterfaces", Format("%2zu", d.interfaces.size()),
+                                                 "busnum",         "1",
+                                                 "devnum",         "5",
+                                                 "speed",          "12"},
+                {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE", "0/0/0",
+                 "BUSNUM", "001", "DEVNUM", "005"});
+  syspaths_.push_back(usb);
+  // HID_PHYS names the host controller and the port path ("1-2" -> "2").
+  const std::string port = std::string(d.usbName).substr(std::string(d.usbName).find('-') + 1);
+  const std::string name = std::string(d.manufacturer) + " " + d.product;
+  EmulatedMouse descriptors;
+  const auto emulated = descriptors.Enumerate();
+  for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
+    const TestbedInterface& in = d.interfaces[i];
+    const std::string interface =
+        AddDevice(testbed_, "usb", Format("%s:1.%d", d.usbName, in.number), usb,
+                  {"bInterfaceNumber", Format("%02x", in.number), "bInterfaceClass", "03", "bInterfaceSubClass",
+                   Format("%02x", in.subClass), "bInterfaceProtocol", Format("%02x", in.protocol), "bAlternateSetting",
+                   "00", "bNumEndpoints", "01"},
+                  {"DEVTYPE", "usb_interface", "DRIVER", "usbhid", "PRODUCT", vid + "/" + pid + "/100", "INTERFACE",
+                   Format("3/%d/%d", in.subClass, in.protocol), "MODALIAS",
+                   Format("usb:v%04Xp%04Xd0100dc00dsc00dp00ic03isc%02Xip%02Xin%02X", d.vendorId, d.productId,
+                          in.subClass, in.protocol, in.number)});
+    const std::string hidName = Format("0003:%04X:%04X.%04X", d.vendorId, d.productId, d.hidSequence + int(i));
+    const std::string hid =
+        AddDevice(testbed_, "hid", hidName, interface, {},
+                  {"DRIVER", "hid-generic", "HID_ID", Format("0003:%08X:%08X", d.vendorId, d.productId), "HID_NAME",
+                   name, "HID_PHYS", Format("usb-0000:00:14.0-%s/input%d", port.c_str(), in.number), "HID_UNIQ", "",
+                   "MODALIAS", Format("hid:b0003g0001v%08Xp%08X", d.vendorId, d.productId)});
+    std::vector<std::uint8_t> descriptor = emulated.at(in.emulatedIndex).reportDescriptor;
+    umockdev_testbed_set_attribute_binary(testbed_, hid.c_str(), "report_descriptor", descriptor.data(),
+                                          static_cast<gint>(descriptor.size()));
+    const std::string hidraw = Format("hidraw%d", in.hidraw);
+    const std::string devnode = "/dev/" + hidraw;
+    const std::string hidrawSys =
+        AddDevice(testbed_, "hidraw", "hidraw/" + hidraw, hid, {"dev", Format("%d:%d", kHidrawMajor, in.hidraw)},
+                  {"DEVNAME", devnode, "MAJOR", std::to_string(kHidrawMajor), "MINOR", std::to_string(in.hidraw)});
+    if (usb.empty() || interface.empty() || hid.empty() || hidrawSys.empty()) {
+      error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number);
+      return false;
+    }
+    // The kernel's link from the class device up to its HID device; add_device does not make it.
+    umockdev_testbed_set_attribute_link(testbed_, hidrawSys.c_str(), "device", ("../../../" + hidName).c_str());
+    // The node itself: an empty file the ioctl handler is attached to.
+    std::ofstream(Root() + devnode).close();
+    hidrawSyspaths_.push_back(hidrawSys);
+    syspaths_.insert(syspaths_.end(), {interface, hid, hidrawSys});
+
+    auto node = std::make_unique<ServedNode>();
+    node->owner = this;
+    node->devnode = devnode;
+    node->emulatedIndex = in.emulatedIndex;
+    node->descriptor = std::move(descriptor);
+    if (in.emulatedIndex == EmulatedMouse::kInterfaceCount - 1) vendorIndex_ = static_cast<int>(i);
+    nodes_.push_back(std::move(node));
+  }
+  return true;
+}
+
+void MouseTestbed::Serve() {
+  // The handlers answer on the main context of the thread that attached them; that thread runs the loop
+  // for as long as the testbed lives, while the test's own thread waits for the programs it starts.
+  context_ = g_main_context_new();
+  loop_ = g_main_loop_new(context_, FALSE);
+  std::promise<std::string> attached;
+  auto result = attached.get_future();
+  thread_ = std::thread([this, &attached] {
+    g_main_context_push_thread_default(context_);
+    std::string failure;
+    for (auto& node : nodes_) {
+      node->handler = umockdev_ioctl_base_new();
+      g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(OnIoctl), node.get());
+      g_signal_connect(node->handler, "handle-write", G_CALLBACK(OnWrite), node.get());
+      g_signal_connect(node->handler, "client-connected", G_CALLBACK(OnConnected), node.get());
+      g_signal_connect(node->handler, "client-vanished", G_CALLBACK(OnVanished), node.get());
+      GError* error = nullptr;
+      if (!umockdev_testbed_attach_ioctl(testbed_, node->devnode.c_str(), node->handler, &error)) {
+        failure = "cannot attach to " + node->devnode + ": " + (error ? error->message : "?");
+        if (error) g_error_free(error);
+        break;
+      }
+    }
+    attached.set_value(failure);
+    if (failure.empty()) g_main_loop_run(loop_);
+    g_main_context_pop_thread_default(context_);
+  });
+  error_ = result.get();
+}
+
+}  // namespace orbeko::test

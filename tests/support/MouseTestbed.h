@@ -1,0 +1,98 @@
+#pragma once
+
+// The mouse as a kernel shows it, in a umockdev testbed: the USB device, one interface per HID function,
+// the HID device under each with its report descriptor, and a hidraw class device with its /dev node.
+// The vendor node answers the hidraw ioctls and output reports through the emulated mouse's own decoder,
+// so the programs' real backends (sysfs, /dev/hidrawN, ioctl, write) run unchanged against it.
+//
+// The process must run under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0, or
+// umockdev-wrapper); children started while the testbed lives inherit it and UMOCKDEV_DIR.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/EmulatedMouse.h"
+
+typedef struct _UMockdevTestbed UMockdevTestbed;
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
+
+namespace orbeko::test {
+
+// One HID function of the mouse: the USB interface it sits on and the hidraw node the kernel gave it.
+struct TestbedInterface {
+  int number;         // bInterfaceNumber
+  int subClass;       // bInterfaceSubClass: 1 for a boot device
+  int protocol;       // bInterfaceProtocol: 1 keyboard, 2 mouse, 0 none
+  int hidraw;         // N of /dev/hidrawN
+  int emulatedIndex;  // the emulated mouse's interface whose report descriptor it carries
+};
+
+// The mouse as plugged in on a desktop: pointer, keyboard, and the vendor interface last.
+struct TestbedDescription {
+  std::uint16_t vendorId = EmulatedMouse::kVendorId;
+  std::uint16_t productId = EmulatedMouse::kProductId;
+  const char* manufacturer = "Orbeko";
+  const char* product = "K-Gaming Mouse";
+  const char* usbPath = "pci0000:00/0000:00:14.0/usb1/1-2";  // under /sys/devices
+  const char* usbName = "1-2";
+  int hidSequence = 3;  // the first HID device is 0003:VVVV:PPPP.<this>
+  std::vector<TestbedInterface> interfaces = {
+      {0, 1, 2, 0, 0},  // boot mouse
+      {1, 1, 1, 1, 1},  // boot keyboard, for the keys the buttons send
+      {2, 0, 0, 2, 2},  // vendor: consumer control and the vendor collection (page 0xFF01, usage 0x22)
+  };
+};
+
+class MouseTestbed {
+ public:
+  explicit MouseTestbed(TestbedDescription description = {}, EmulatedMouse::Config config = {});
+  ~MouseTestbed();
+  MouseTestbed(const MouseTestbed&) = delete;
+  MouseTestbed& operator=(const MouseTestbed&) = delete;
+
+  // Why the testbed could not be built or served; "" when it stands.
+  const std::string& Error() const { return error_; }
+  const TestbedDescription& Description() const { return description_; }
+
+  // "/dev/hidrawN" of the interface at `index` of the description, as the program sees it.
+  std::string Node(int index) const;
+  // The sysfs path of the hidraw class device (/sys/devices/.../hidraw/hidrawN), for uevents.
+  std::string HidrawSyspath(int index) const;
+  // How often the programs opened the node of the interface at `index` until now (opens of the test
+  // process included; call it from the test's thread).
+  int Opens(int index) const;
+  // The vendor interface's index in the description (the one carrying the vendor collection).
+  int VendorIndex() const { return vendorIndex_; }
+
+  // Sends `action` ("remove", "add", "change") for every device of the mouse as the kernel does: a removal
+  // deepest device first, anything else from the USB device down. Sysfs and the nodes stay as they are.
+  void Uevent(const std::string& action);
+
+  // What answers the vendor node: its state and every transfer it saw.
+  EmulatedMouse& Mouse() { return mouse_; }
+  std::string Root() const;
+
+  struct ServedNode;  // one node and its handler; public for the C callbacks
+
+ private:
+  bool Build();
+  void Serve();
+
+  TestbedDescription description_;
+  EmulatedMouse mouse_;
+  int vendorIndex_ = -1;
+  std::string error_;
+  UMockdevTestbed* testbed_ = nullptr;
+  std::vector<std::string> hidrawSyspaths_;
+  std::vector<std::string> syspaths_;  // every device, parents before their children
+  std::vector<std::unique_ptr<ServedNode>> nodes_;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::thread thread_;
+};
+
+}  // namespace orbeko::test
