@@ -230,6 +230,28 @@ std::string MouseTestbed::HidrawSyspath(int index) const {
   return hidrawSyspaths_.at(index);
 }
 
+std::string MouseTestbed::HidSyspath(int index) const {
+  return hidSyspaths_.at(index);
+}
+
+void MouseTestbed::OnLoop(const std::function<void()>& call) {
+  struct Pending {
+    const std::function<void()>* call;
+    std::promise<void> done;
+  } pending{&call, {}};
+  auto finished = pending.done.get_future();
+  g_main_context_invoke(
+      context_,
+      [](gpointer data) -> gboolean {
+        auto* p = static_cast<Pending*>(data);
+        (*p->call)();
+        p->done.set_value();
+        return G_SOURCE_REMOVE;
+      },
+      &pending);
+  finished.wait();
+}
+
 int MouseTestbed::Opens(int index) const {
   // umockdev takes each open on the loop thread, later than the open() that made it. The handler takes
   // the opens of a node in order, so once an ioctl through a later open of our own is answered, every
@@ -313,6 +335,7 @@ bool MouseTestbed::Build() {
     // The node itself: an empty file the ioctl handler is attached to.
     std::ofstream(Root() + devnode).close();
     hidrawSyspaths_.push_back(hidrawSys);
+    hidSyspaths_.push_back(hid);
     syspaths_.insert(syspaths_.end(), {interface, hid, hidrawSys});
 
     auto node = std::make_unique<ServedNode>();

@@ -9,6 +9,7 @@
 // umockdev-wrapper); children started while the testbed lives inherit it and UMOCKDEV_DIR.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,6 +63,8 @@ class MouseTestbed {
   std::string Node(int index) const;
   // The sysfs path of the hidraw class device (/sys/devices/.../hidraw/hidrawN), for uevents.
   std::string HidrawSyspath(int index) const;
+  // The sysfs path of the HID device of the interface at `index` (the parent of its hidraw and input devices).
+  std::string HidSyspath(int index) const;
   // How often the programs opened the node of the interface at `index` until now (opens of the test
   // process included; call it from the test's thread).
   int Opens(int index) const;
@@ -76,6 +79,12 @@ class MouseTestbed {
   EmulatedMouse& Mouse() { return mouse_; }
   std::string Root() const;
 
+  // For the parts of the testbed built beside this one (event nodes, uinput): the umockdev testbed, and a
+  // call run on the thread that serves the nodes (handlers must be attached and detached there). OnLoop
+  // waits until `call` has run; never call it from the loop thread.
+  UMockdevTestbed* Raw() const { return testbed_; }
+  void OnLoop(const std::function<void()>& call);
+
   struct ServedNode;  // one node and its handler; public for the C callbacks
 
  private:
@@ -88,6 +97,7 @@ class MouseTestbed {
   std::string error_;
   UMockdevTestbed* testbed_ = nullptr;
   std::vector<std::string> hidrawSyspaths_;
+  std::vector<std::string> hidSyspaths_;
   std::vector<std::string> syspaths_;  // every device, parents before their children
   std::vector<std::unique_ptr<ServedNode>> nodes_;
   GMainContext* context_ = nullptr;
