@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -33,30 +34,52 @@ std::string Format(const char* format, auto... args) {
   return text;
 }
 
-// umockdev_testbed_add_devicev wants NULL-ended name/value lists.
-std::string AddDevice(UMockdevTestbed* testbed, const char* subsystem, const std::string& name,
-                      const std::string& parent, const std::vector<std::string>& attributes,
-                      const std::vector<std::string>& properties) {
-  auto list = [](const std::vector<std::string>& items) {
-    std::vector<gchar*> out;
-    for (const auto& item : items) out.push_back(const_cast<gchar*>(item.c_str()));
-    out.push_back(nullptr);
-    return out;
-  };
-  // Text attributes end in a newline, as the kernel's do; "dev" is read by umockdev itself.
-  std::vector<std::string> texts = attributes;
-  for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
-    if (texts[i] != "dev") texts[i + 1] += '\n';
+// One device as umockdev's record format writes it. Added from that text, a device is complete (binary
+// attributes and links included) before its "add" uevent goes out, so a program that hears of it finds it
+// whole, as after the kernel's own uevent.
+struct DeviceRecord {
+  const char* subsystem;
+  std::string syspath;                       // /sys/devices/...
+  std::vector<std::string> attributes = {};  // name, text; the kernel's newline is added
+  std::vector<std::string> properties = {};  // name, value
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> binary = {};
+  std::vector<std::pair<std::string, std::string>> links = {};  // name, target
+};
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
   }
-  auto attributeList = list(texts);
-  auto propertyList = list(properties);
-  gchar* syspath =
-      umockdev_testbed_add_devicev(testbed, subsystem, name.c_str(), parent.empty() ? nullptr : parent.c_str(),
-                                   attributeList.data(), propertyList.data());
-  if (!syspath) return {};
-  std::string result = syspath;
-  g_free(syspath);
-  return result;
+  return out;
+}
+
+bool AddDevice(UMockdevTestbed* testbed, const DeviceRecord& device) {
+  std::string text = "P: " + device.syspath.substr(4) + "\nE: SUBSYSTEM=" + device.subsystem + "\n";
+  for (std::size_t i = 0; i + 1 < device.properties.size(); i += 2) {
+    text += "E: " + device.properties[i] + "=" + device.properties[i + 1] + "\n";
+  }
+  // Text attributes end in a newline, as the kernel's do; "dev" is read by umockdev itself.
+  for (std::size_t i = 0; i + 1 < device.attributes.size(); i += 2) {
+    const std::string& name = device.attributes[i];
+    text += "A: " + name + "=" + Escaped(device.attributes[i + 1] + (name == "dev" ? "" : "\n")) + "\n";
+  }
+  for (const auto& [name, bytes] : device.binary) {
+    text += "H: " + name + "=";
+    for (const std::uint8_t b : bytes) text += Format("%02X", b);
+    text += "\n";
+  }
+  for (const auto& [name, target] : device.links) text += "L: " + name + "=" + target + "\n";
+  GError* error = nullptr;
+  const bool added = umockdev_testbed_add_from_string(testbed, text.c_str(), &error);
+  if (error) g_error_free(error);
+  return added;
 }
 
 }  // namespace
@@ -71,12 +94,22 @@ struct MouseTestbed::ServedNode {
   std::vector<std::uint8_t> descriptor;
   UMockdevIoctlBase* handler = nullptr;
   std::atomic<int> opens{0};
-  std::atomic<int> probes{0};                                   // opens of the testbed's own, from Opens
-  std::map<UMockdevIoctlClient*, std::pair<int, int>> clients;  // loop thread only: read and write handle
+  std::atomic<int> probes{0};  // opens of the testbed's own, from Opens
+  struct Client {
+    int read = HidBackend::kInvalidHandle;
+    int write = HidBackend::kInvalidHandle;
+    unsigned generation = 0;  // the testbed's generation when it opened
+  };
+  std::map<UMockdevIoctlClient*, Client> clients;  // touched by the handler's signals only
 
-  std::pair<int, int> Handles(UMockdevIoctlClient* client) const {
+  Client Of(UMockdevIoctlClient* client) const {
     const auto it = clients.find(client);
-    return it != clients.end() ? it->second : std::pair{HidBackend::kInvalidHandle, HidBackend::kInvalidHandle};
+    return it != clients.end() ? it->second : Client{};
+  }
+  // A handle opened before the last unplug: hidraw answers its ioctls and writes with ENODEV.
+  bool Gone(UMockdevIoctlClient* client) const {
+    const auto it = clients.find(client);
+    return it == clients.end() || it->second.generation != owner->Generation() || !owner->Plugged();
   }
 };
 
@@ -89,14 +122,15 @@ void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
   ++node->opens;
   const std::string path = EmulatedMouse::InterfacePath(node->emulatedIndex);
   EmulatedMouse& mouse = node->owner->Mouse();
-  node->clients[client] = {mouse.Open(path, HidAccess::kRead), mouse.Open(path, HidAccess::kWrite)};
+  node->clients[client] = {mouse.Open(path, HidAccess::kRead), mouse.Open(path, HidAccess::kWrite),
+                           node->owner->Generation()};
 }
 
 void OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
   auto* node = static_cast<ServedNode*>(data);
-  const auto [read, write] = node->Handles(client);
-  node->owner->Mouse().Close(read);
-  node->owner->Mouse().Close(write);
+  const ServedNode::Client handles = node->Of(client);
+  node->owner->Mouse().Close(handles.read);
+  node->owner->Mouse().Close(handles.write);
   node->clients.erase(client);
 }
 
@@ -124,12 +158,16 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userD
     umockdev_ioctl_client_complete(client, -1, ENOTTY);
     return TRUE;
   }
+  if (node->Gone(client)) {
+    umockdev_ioctl_client_complete(client, -1, ENODEV);
+    return TRUE;
+  }
   UMockdevIoctlData* data = size ? Argument(client, size) : nullptr;
   if (size && !data) {
     umockdev_ioctl_client_complete(client, -1, EFAULT);
     return TRUE;
   }
-  const auto [read, write] = node->Handles(client);
+  const auto [read, write, generation] = node->Of(client);
   switch (_IOC_NR(request)) {
     case _IOC_NR(HIDIOCGRDESCSIZE): {
       const int length = static_cast<int>(node->descriptor.size());
@@ -183,11 +221,23 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userD
 // write() of an output report; hidraw takes it whole or fails.
 gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userData) {
   auto* node = static_cast<ServedNode*>(userData);
+  if (node->Gone(client)) {
+    umockdev_ioctl_client_complete(client, -1, ENODEV);
+    return TRUE;
+  }
   UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client);
-  const auto [read, write] = node->Handles(client);
   const std::size_t length = static_cast<std::size_t>(data->data_len);
-  const bool ok = length == kOutputReportSize && node->owner->Mouse().WriteOutput(write, data->data, length);
+  const bool ok =
+      length == kOutputReportSize && node->owner->Mouse().WriteOutput(node->Of(client).write, data->data, length);
   umockdev_ioctl_client_complete(client, ok ? static_cast<long>(length) : -1, ok ? 0 : EPIPE);
+  return TRUE;
+}
+
+// read(): hidraw fails a read on a gone device with EIO; the mouse sends no input reports here otherwise,
+// so a live node's read is left to the plain file behind it.
+gboolean OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userData) {
+  if (!static_cast<ServedNode*>(userData)->Gone(client)) return FALSE;
+  umockdev_ioctl_client_complete(client, -1, EIO);
   return TRUE;
 }
 
@@ -278,75 +328,160 @@ void MouseTestbed::Uevent(const std::string& action) {
 }
 
 bool MouseTestbed::Build() {
-  testbed_ = umockdev_testbed_new();
   const auto& d = description_;
-  const std::string vid = Format("%04x", d.vendorId);
-  const std::string pid = Format("%04x", d.productId);
-  const std::string usb =
-      AddDevice(testbed_, "usb", d.usbPath, "", {"idVendor",       vid,
-                                                 "idProduct",      pid,
-                                                 "manufacturer",   d.manufacturer,
-                                                 "product",        d.product,
-                                                 "bcdDevice",      "0100",
-                                                 "bDeviceClass",   "00",
-                                                 "bNumInterfaces", Format("%2zu", d.interfaces.size()),
-                                                 "busnum",         "1",
-                                                 "devnum",         "5",
-                                                 "speed",          "12"},
-                {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE", "0/0/0",
-                 "BUSNUM", "001", "DEVNUM", "005"});
-  syspaths_.push_back(usb);
-  // HID_PHYS names the host controller and the port path ("1-2" -> "2").
-  const std::string port = std::string(d.usbName).substr(std::string(d.usbName).find('-') + 1);
-  const std::string name = std::string(d.manufacturer) + " " + d.product;
   EmulatedMouse descriptors;
   const auto emulated = descriptors.Enumerate();
   for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
     const TestbedInterface& in = d.interfaces[i];
-    const std::string interface =
-        AddDevice(testbed_, "usb", Format("%s:1.%d", d.usbName, in.number), usb,
-                  {"bInterfaceNumber", Format("%02x", in.number), "bInterfaceClass", "03", "bInterfaceSubClass",
-                   Format("%02x", in.subClass), "bInterfaceProtocol", Format("%02x", in.protocol), "bAlternateSetting",
-                   "00", "bNumEndpoints", "01"},
-                  {"DEVTYPE", "usb_interface", "DRIVER", "usbhid", "PRODUCT", vid + "/" + pid + "/100", "INTERFACE",
-                   Format("3/%d/%d", in.subClass, in.protocol), "MODALIAS",
-                   Format("usb:v%04Xp%04Xd0100dc00dsc00dp00ic03isc%02Xip%02Xin%02X", d.vendorId, d.productId,
-                          in.subClass, in.protocol, in.number)});
-    const std::string hidName = Format("0003:%04X:%04X.%04X", d.vendorId, d.productId, d.hidSequence + int(i));
-    const std::string hid =
-        AddDevice(testbed_, "hid", hidName, interface, {},
-                  {"DRIVER", "hid-generic", "HID_ID", Format("0003:%08X:%08X", d.vendorId, d.productId), "HID_NAME",
-                   name, "HID_PHYS", Format("usb-0000:00:14.0-%s/input%d", port.c_str(), in.number), "HID_UNIQ", "",
-                   "MODALIAS", Format("hid:b0003g0001v%08Xp%08X", d.vendorId, d.productId)});
-    std::vector<std::uint8_t> descriptor = emulated.at(in.emulatedIndex).reportDescriptor;
-    umockdev_testbed_set_attribute_binary(testbed_, hid.c_str(), "report_descriptor", descriptor.data(),
-                                          static_cast<gint>(descriptor.size()));
-    const std::string hidraw = Format("hidraw%d", in.hidraw);
-    const std::string devnode = "/dev/" + hidraw;
-    const std::string hidrawSys =
-        AddDevice(testbed_, "hidraw", "hidraw/" + hidraw, hid, {"dev", Format("%d:%d", kHidrawMajor, in.hidraw)},
-                  {"DEVNAME", devnode, "MAJOR", std::to_string(kHidrawMajor), "MINOR", std::to_string(in.hidraw)});
-    if (usb.empty() || interface.empty() || hid.empty() || hidrawSys.empty()) {
-      error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number);
-      return false;
-    }
-    // The kernel's link from the class device up to its HID device; add_device does not make it.
-    umockdev_testbed_set_attribute_link(testbed_, hidrawSys.c_str(), "device", ("../../../" + hidName).c_str());
-    // The node itself: an empty file the ioctl handler is attached to.
-    std::ofstream(Root() + devnode).close();
-    hidrawSyspaths_.push_back(hidrawSys);
-    hidSyspaths_.push_back(hid);
-    syspaths_.insert(syspaths_.end(), {interface, hid, hidrawSys});
-
     auto node = std::make_unique<ServedNode>();
     node->owner = this;
-    node->devnode = devnode;
+    node->devnode = Format("/dev/hidraw%d", in.hidraw);
     node->emulatedIndex = in.emulatedIndex;
-    node->descriptor = std::move(descriptor);
+    node->descriptor = emulated.at(in.emulatedIndex).reportDescriptor;
     if (in.emulatedIndex == EmulatedMouse::kInterfaceCount - 1) vendorIndex_ = static_cast<int>(i);
     nodes_.push_back(std::move(node));
   }
+  testbed_ = umockdev_testbed_new();
+  return AddDevices();
+}
+
+bool MouseTestbed::AddDevices() {
+  const auto& d = description_;
+  syspaths_.clear();
+  hidSyspaths_.clear();
+  hidrawSyspaths_.clear();
+  const std::string vid = Format("%04x", d.vendorId);
+  const std::string pid = Format("%04x", d.productId);
+  const std::string usb = std::string("/sys/devices/") + d.usbPath;
+  const bool usbAdded =
+      AddDevice(testbed_, {"usb",
+                           usb,
+                           {"idVendor",       vid,
+                            "idProduct",      pid,
+                            "manufacturer",   d.manufacturer,
+                            "product",        d.product,
+                            "bcdDevice",      "0100",
+                            "bDeviceClass",   "00",
+                            "bNumInterfaces", Format("%2zu", d.interfaces.size()),
+                            "busnum",         "1",
+                            "devnum",         "5",
+                            "speed",          "12"},
+                           {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE",
+                            "0/0/0", "BUSNUM", "001", "DEVNUM", "005"}});
+  if (!usbAdded) {
+    error_ = "umockdev cannot add the USB device";
+    return false;
+  }
+  syspaths_.push_back(usb);
+  // HID_PHYS names the host controller and the port path ("1-2" -> "2").
+  const std::string port = std::string(d.usbName).substr(std::string(d.usbName).find('-') + 1);
+  const std::string name = std::string(d.manufacturer) + " " + d.product;
+  std::filesystem::create_directories(Root() + "/dev");
+  for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
+    const TestbedInterface& in = d.interfaces[i];
+    const ServedNode& node = *nodes_[i];
+    const std::string interface = usb + Format("/%s:1.%d", d.usbName, in.number);
+    const std::string hidName = Format("0003:%04X:%04X.%04X", d.vendorId, d.productId, d.hidSequence + int(i));
+    const std::string hid = interface + "/" + hidName;
+    const std::string hidraw = node.devnode.substr(5);
+    const std::string hidrawSys = hid + "/hidraw/" + hidraw;
+    // The node itself, before its device announces it: an empty file the ioctl handler is attached to.
+    std::ofstream(Root() + node.devnode).close();
+    const bool added =
+        AddDevice(testbed_, {"usb",
+                             interface,
+                             {"bInterfaceNumber", Format("%02x", in.number), "bInterfaceClass", "03",
+                              "bInterfaceSubClass", Format("%02x", in.subClass), "bInterfaceProtocol",
+                              Format("%02x", in.protocol), "bAlternateSetting", "00", "bNumEndpoints", "01"},
+                             {"DEVTYPE", "usb_interface", "DRIVER", "usbhid", "PRODUCT", vid + "/" + pid + "/100",
+                              "INTERFACE", Format("3/%d/%d", in.subClass, in.protocol), "MODALIAS",
+                              Format("usb:v%04Xp%04Xd0100dc00dsc00dp00ic03isc%02Xip%02Xin%02X", d.vendorId, d.productId,
+                                     in.subClass, in.protocol, in.number)}}) &&
+        AddDevice(testbed_,
+                  {"hid",
+                   hid,
+                   {},
+                   {"DRIVER", "hid-generic", "HID_ID", Format("0003:%08X:%08X", d.vendorId, d.productId), "HID_NAME",
+                    name, "HID_PHYS", Format("usb-0000:00:14.0-%s/input%d", port.c_str(), in.number), "HID_UNIQ", "",
+                    "MODALIAS", Format("hid:b0003g0001v%08Xp%08X", d.vendorId, d.productId)},
+                   {{"report_descriptor", node.descriptor}}}) &&
+        // The kernel's link from the class device up to its HID device.
+        AddDevice(testbed_,
+                  {"hidraw",
+                   hidrawSys,
+                   {"dev", Format("%d:%d", kHidrawMajor, in.hidraw)},
+                   {"DEVNAME", node.devnode, "MAJOR", std::to_string(kHidrawMajor), "MINOR", std::to_string(in.hidraw)},
+                   {},
+                   {{"device", "../../../" + hidName}}});
+    if (!added) {
+      error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number);
+      return false;
+    }
+    hidrawSyspaths_.push_back(hidrawSys);
+    hidSyspaths_.push_back(hid);
+    syspaths_.insert(syspaths_.end(), {interface, hid, hidrawSys});
+  }
   return true;
+}
+
+std::string MouseTestbed::Attach() {
+  for (auto& node : nodes_) {
+    if (!node->handler) {
+      node->handler = umockdev_ioctl_base_new();
+      g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(OnIoctl), node.get());
+      g_signal_connect(node->handler, "handle-write", G_CALLBACK(OnWrite), node.get());
+      g_signal_connect(node->handler, "handle-read", G_CALLBACK(OnRead), node.get());
+      g_signal_connect(node->handler, "client-connected", G_CALLBACK(OnConnected), node.get());
+      g_signal_connect(node->handler, "client-vanished", G_CALLBACK(OnVanished), node.get());
+    }
+    GError* error = nullptr;
+    if (!umockdev_testbed_attach_ioctl(testbed_, node->devnode.c_str(), node->handler, &error)) {
+      std::string failure = "cannot attach to " + node->devnode + ": " + (error ? error->message : "?");
+      if (error) g_error_free(error);
+      return failure;
+    }
+  }
+  return {};
+}
+
+void MouseTestbed::Detach() {
+  // Programs that still hold the node keep their connection to the handler; their requests fail as for a
+  // gone device. New opens find no node.
+  for (auto& node : nodes_) {
+    GError* error = nullptr;
+    umockdev_testbed_detach_ioctl(testbed_, node->devnode.c_str(), &error);
+    if (error) g_error_free(error);
+  }
+}
+
+void MouseTestbed::Unplug() {
+  if (!plugged_) return;
+  for (const auto& call : onUnplug_) call();
+  // hidraw marks its devices gone before the driver core removes them.
+  ++generation_;
+  plugged_ = false;
+  mouse_.Unplug();
+  OnLoop([this] { Detach(); });
+  for (auto it = syspaths_.rbegin(); it != syspaths_.rend(); ++it) {
+    umockdev_testbed_uevent(testbed_, it->c_str(), "remove");
+    umockdev_testbed_remove_device(testbed_, it->c_str());
+  }
+  for (const auto& node : nodes_) std::filesystem::remove(Root() + node->devnode);
+}
+
+void MouseTestbed::Plug() {
+  if (plugged_) return;
+  std::string failure;
+  OnLoop([this, &failure] { failure = Attach(); });
+  if (!failure.empty()) {
+    error_ = failure;
+    return;
+  }
+  plugged_ = true;
+  mouse_.Plug();
+  // Each device announces itself ("add") as it is added, from the USB device down.
+  if (!AddDevices()) return;
+  for (const auto& call : onPlug_) call();
 }
 
 void MouseTestbed::Serve() {
@@ -358,20 +493,7 @@ void MouseTestbed::Serve() {
   auto result = attached.get_future();
   thread_ = std::thread([this, &attached] {
     g_main_context_push_thread_default(context_);
-    std::string failure;
-    for (auto& node : nodes_) {
-      node->handler = umockdev_ioctl_base_new();
-      g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(OnIoctl), node.get());
-      g_signal_connect(node->handler, "handle-write", G_CALLBACK(OnWrite), node.get());
-      g_signal_connect(node->handler, "client-connected", G_CALLBACK(OnConnected), node.get());
-      g_signal_connect(node->handler, "client-vanished", G_CALLBACK(OnVanished), node.get());
-      GError* error = nullptr;
-      if (!umockdev_testbed_attach_ioctl(testbed_, node->devnode.c_str(), node->handler, &error)) {
-        failure = "cannot attach to " + node->devnode + ": " + (error ? error->message : "?");
-        if (error) g_error_free(error);
-        break;
-      }
-    }
+    const std::string failure = Attach();
     attached.set_value(failure);
     if (failure.empty()) g_main_loop_run(loop_);
     g_main_context_pop_thread_default(context_);

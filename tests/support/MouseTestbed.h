@@ -8,6 +8,7 @@
 // The process must run under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0, or
 // umockdev-wrapper); children started while the testbed lives inherit it and UMOCKDEV_DIR.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,21 @@ class MouseTestbed {
   // deepest device first, anything else from the USB device down. Sysfs and the nodes stay as they are.
   void Uevent(const std::string& action);
 
+  // The mouse pulled out: the OnUnplug calls run first (devices added beside the mouse's, as children of
+  // its HID devices, go before their parents), then every handle open on the mouse dies (ioctls and
+  // writes fail with ENODEV, as hidraw's do for a gone device), and each device of the mouse, deepest
+  // first, sends its "remove" and leaves sysfs with its /dev node. Call it from the test's thread.
+  void Unplug();
+  // The same devices back: each is added and sends its "add" from the USB device down, the nodes answer
+  // again (new opens only), and the OnPlug calls run last, so children added there follow their parents.
+  void Plug();
+  bool Plugged() const { return plugged_; }
+  // Run on the test's thread at the moments described above, in the order they were given.
+  void OnUnplug(std::function<void()> call) { onUnplug_.push_back(std::move(call)); }
+  void OnPlug(std::function<void()> call) { onPlug_.push_back(std::move(call)); }
+  // How many times the mouse was unplugged: a client opened before the last Unplug holds a dead handle.
+  unsigned Generation() const { return generation_; }
+
   // What answers the vendor node: its state and every transfer it saw.
   EmulatedMouse& Mouse() { return mouse_; }
   std::string Root() const;
@@ -89,7 +105,10 @@ class MouseTestbed {
 
  private:
   bool Build();
+  bool AddDevices();
   void Serve();
+  std::string Attach();  // on the loop thread: every node's handler; "" or why not
+  void Detach();         // on the loop thread
 
   TestbedDescription description_;
   EmulatedMouse mouse_;
@@ -100,6 +119,10 @@ class MouseTestbed {
   std::vector<std::string> hidSyspaths_;
   std::vector<std::string> syspaths_;  // every device, parents before their children
   std::vector<std::unique_ptr<ServedNode>> nodes_;
+  std::atomic<unsigned> generation_{0};
+  std::atomic<bool> plugged_{true};
+  std::vector<std::function<void()>> onUnplug_;
+  std::vector<std::function<void()>> onPlug_;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::thread thread_;

@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/hidraw.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,95 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "device/TracingHidBackend.h"
+#include "CtlRunner.h"
 #include "support/MouseTestbed.h"
-#include "support/TestSupport.h"
-
-extern char** environ;
 
 namespace orbeko {
 namespace {
 
-struct CtlResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs orbeko-ctl with its own data folder; it inherits the preload library and the testbed.
-CtlResult Ctl(const std::string& dataHome, std::vector<std::string> args) {
-  test::TempDir io;
-  std::vector<std::string> envStrings{"XDG_DATA_HOME=" + dataHome};
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) envStrings.emplace_back(*e);
-  }
-  args.insert(args.begin(), ORBEKO_CTL);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const std::string outPath = io / "out";
-  const std::string errPath = io / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, ORBEKO_CTL, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start orbeko-ctl";
-    return {-1, "", ""};
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
-}
-
-// Every file under `folder`, by its path relative to it, with its bytes.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
-      files[std::filesystem::relative(entry.path(), folder).string()] = test::ReadFile(entry.path().string());
-    }
-  }
-  return files;
-}
+using test::Contents;
+using test::Ctl;
+using test::CtlResult;
+using test::Received;
+using test::TraceLines;
 
 std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) names.push_back(name);
   return names;
-}
-
-// The "hid ..." lines of what a program printed, without its other messages.
-std::string TraceLines(const std::string& err) {
-  std::string lines;
-  std::size_t start = 0;
-  while (start < err.size()) {
-    const std::size_t end = err.find('\n', start);
-    const std::string line = err.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-    if (line.rfind("hid ", 0) == 0) lines += line;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The handler's record of what reached the vendor node, in the trace's own lines.
-std::string Received(const EmulatedMouse& mouse) {
-  std::string lines;
-  for (const EmulatedTransfer& t : mouse.Transfers()) {
-    const char* kind = t.kind == EmulatedTransfer::kSetFeature   ? "set-feature"
-                       : t.kind == EmulatedTransfer::kGetFeature ? "get-feature"
-                                                                 : "output";
-    lines += TracingHidBackend::FormatLine(kind, t.report.data(), t.report.size(), t.ok) + "\n";
-  }
-  return lines;
 }
 
 class CtlOnTestbedTest : public ::testing::Test {
@@ -168,14 +93,10 @@ TEST_F(CtlOnTestbedTest, TheNodesAnswerAsTheKernelDoes) {
 TEST_F(CtlOnTestbedTest, ListAndVersionFindTheVendorInterface) {
   const CtlResult list = Ctl(data_.path(), {"list"});
   EXPECT_EQ(list.status, 0) << list.err;
-  auto row = [](const std::string& path, const char* id, const char* length, const char* note) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%-24s %-9s %-13s %s\n", path.c_str(), id, length, note);
-    return std::string(line);
-  };
-  EXPECT_EQ(list.out,
-            row("PATH", "REPORT ID", "REPORT LENGTH", "NOTE") + row("/dev/hidraw0", "-", "-", "no vendor channel") +
-                row("/dev/hidraw1", "-", "-", "no vendor channel") + row("/dev/hidraw2", "6", "33", "opened"));
+  const auto row = test::ListRow;
+  EXPECT_EQ(list.out, test::ListHeader() + row("/dev/hidraw0", "-", "-", "no vendor channel") +
+                          row("/dev/hidraw1", "-", "-", "no vendor channel") +
+                          row("/dev/hidraw2", "6", "33", "opened"));
 
   const CtlResult version = Ctl(data_.path(), {"--trace-hid", "version"});
   EXPECT_EQ(version.status, 0) << version.err;
