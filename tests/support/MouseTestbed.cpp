@@ -5,6 +5,7 @@
 #include <linux/input.h>
 #include <linux/ioctl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <umockdev.h>
 #include <unistd.h>
 
@@ -89,9 +90,14 @@ bool AddDevice(UMockdevTestbed* testbed, const DeviceRecord& device) {
 // node is bound to the device as it was when opened.
 struct MouseTestbed::ServedNode {
   MouseTestbed* owner = nullptr;
+  EmulatedMouse* mouse = nullptr;  // what answers it
+  bool ofTheMouse = true;          // unplugged with the mouse (not a device beside it)
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
   std::string devnode;
   int emulatedIndex = 0;
   std::vector<std::uint8_t> descriptor;
+  bool missing = false;
   UMockdevIoctlBase* handler = nullptr;
   std::atomic<int> opens{0};
   std::atomic<int> probes{0};  // opens of the testbed's own, from Opens
@@ -109,7 +115,8 @@ struct MouseTestbed::ServedNode {
   // A handle opened before the last unplug: hidraw answers its ioctls and writes with ENODEV.
   bool Gone(UMockdevIoctlClient* client) const {
     const auto it = clients.find(client);
-    return it == clients.end() || it->second.generation != owner->Generation() || !owner->Plugged();
+    if (it == clients.end()) return true;
+    return ofTheMouse && (it->second.generation != owner->Generation() || !owner->Plugged());
   }
 };
 
@@ -121,7 +128,7 @@ void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
   auto* node = static_cast<ServedNode*>(data);
   ++node->opens;
   const std::string path = EmulatedMouse::InterfacePath(node->emulatedIndex);
-  EmulatedMouse& mouse = node->owner->Mouse();
+  EmulatedMouse& mouse = *node->mouse;
   node->clients[client] = {mouse.Open(path, HidAccess::kRead), mouse.Open(path, HidAccess::kWrite),
                            node->owner->Generation()};
 }
@@ -129,8 +136,8 @@ void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
 void OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
   auto* node = static_cast<ServedNode*>(data);
   const ServedNode::Client handles = node->Of(client);
-  node->owner->Mouse().Close(handles.read);
-  node->owner->Mouse().Close(handles.write);
+  node->mouse->Close(handles.read);
+  node->mouse->Close(handles.write);
   node->clients.erase(client);
 }
 
@@ -151,7 +158,8 @@ void Reply(UMockdevIoctlClient* client, UMockdevIoctlData* data, const void* byt
 // The hidraw ioctls as drivers/hid/hidraw.c answers them; feature reports go to the emulated mouse.
 gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userData) {
   auto* node = static_cast<ServedNode*>(userData);
-  EmulatedMouse& mouse = node->owner->Mouse();
+  EmulatedMouse& mouse = *node->mouse;
+  const int refused = node->owner->FailureErrno();
   const gulong request = umockdev_ioctl_client_get_request(client);
   const std::size_t size = _IOC_SIZE(request);
   if (_IOC_TYPE(request) != 'H') {
@@ -189,8 +197,8 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userD
     case _IOC_NR(HIDIOCGRAWINFO): {
       hidraw_devinfo info{};
       info.bustype = BUS_USB;
-      info.vendor = static_cast<__s16>(node->owner->Description().vendorId);
-      info.product = static_cast<__s16>(node->owner->Description().productId);
+      info.vendor = static_cast<__s16>(node->vendorId);
+      info.product = static_cast<__s16>(node->productId);
       Reply(client, data, &info, sizeof info, 0);
       return TRUE;
     }
@@ -198,14 +206,14 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userD
       std::vector<std::uint8_t> report(data->data, data->data + data->data_len);
       g_object_unref(data);
       const bool ok = mouse.SetFeature(write, report.data(), report.size());
-      umockdev_ioctl_client_complete(client, ok ? static_cast<long>(size) : -1, ok ? 0 : EPIPE);
+      umockdev_ioctl_client_complete(client, ok ? static_cast<long>(size) : -1, ok ? 0 : refused);
       return TRUE;
     }
     case _IOC_NR(HIDIOCGFEATURE(0)): {
       std::vector<std::uint8_t> report(data->data, data->data + data->data_len);
       if (!mouse.GetFeature(read, report.data(), report.size())) {
         g_object_unref(data);
-        umockdev_ioctl_client_complete(client, -1, EPIPE);
+        umockdev_ioctl_client_complete(client, -1, refused);
         return TRUE;
       }
       Reply(client, data, report.data(), report.size(), static_cast<long>(size));
@@ -227,9 +235,12 @@ gboolean OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer userD
   }
   UMockdevIoctlData* data = umockdev_ioctl_client_get_arg(client);
   const std::size_t length = static_cast<std::size_t>(data->data_len);
-  const bool ok =
-      length == kOutputReportSize && node->owner->Mouse().WriteOutput(node->Of(client).write, data->data, length);
-  umockdev_ioctl_client_complete(client, ok ? static_cast<long>(length) : -1, ok ? 0 : EPIPE);
+  if (length != kOutputReportSize) {
+    umockdev_ioctl_client_complete(client, -1, EPIPE);
+    return TRUE;
+  }
+  const bool ok = node->mouse->WriteOutput(node->Of(client).write, data->data, length);
+  umockdev_ioctl_client_complete(client, ok ? static_cast<long>(length) : -1, ok ? 0 : node->owner->FailureErrno());
   return TRUE;
 }
 
@@ -328,28 +339,40 @@ void MouseTestbed::Uevent(const std::string& action) {
 }
 
 bool MouseTestbed::Build() {
-  const auto& d = description_;
   EmulatedMouse descriptors;
   const auto emulated = descriptors.Enumerate();
-  for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
-    const TestbedInterface& in = d.interfaces[i];
-    auto node = std::make_unique<ServedNode>();
-    node->owner = this;
-    node->devnode = Format("/dev/hidraw%d", in.hidraw);
-    node->emulatedIndex = in.emulatedIndex;
-    node->descriptor = emulated.at(in.emulatedIndex).reportDescriptor;
-    if (in.emulatedIndex == EmulatedMouse::kInterfaceCount - 1) vendorIndex_ = static_cast<int>(i);
-    nodes_.push_back(std::move(node));
+  const int devices = 1 + static_cast<int>(description_.others.size());
+  for (int k = 0; k < devices; ++k) {
+    const TestbedDevice& d = k == 0 ? description_ : description_.others[k - 1];
+    if (k > 0) otherMice_.push_back(std::make_unique<EmulatedMouse>());
+    firstIndex_.push_back(static_cast<int>(nodes_.size()));
+    for (const TestbedInterface& in : d.interfaces) {
+      auto node = std::make_unique<ServedNode>();
+      node->owner = this;
+      node->mouse = &Mouse(k);
+      node->ofTheMouse = k == 0;
+      node->vendorId = d.vendorId;
+      node->productId = d.productId;
+      node->devnode = Format("/dev/hidraw%d", in.hidraw);
+      node->emulatedIndex = in.emulatedIndex;
+      node->descriptor = in.descriptor ? *in.descriptor : emulated.at(in.emulatedIndex).reportDescriptor;
+      node->missing = in.nodeMissing;
+      if (k == 0 && in.emulatedIndex == EmulatedMouse::kInterfaceCount - 1) vendorIndex_ = int(nodes_.size());
+      nodes_.push_back(std::move(node));
+    }
   }
+  hidSyspaths_.resize(nodes_.size());
+  hidrawSyspaths_.resize(nodes_.size());
   testbed_ = umockdev_testbed_new();
-  return AddDevices();
+  for (int k = 0; k < devices; ++k) {
+    if (!AddDevices(k)) return false;
+  }
+  return true;
 }
 
-bool MouseTestbed::AddDevices() {
-  const auto& d = description_;
-  syspaths_.clear();
-  hidSyspaths_.clear();
-  hidrawSyspaths_.clear();
+bool MouseTestbed::AddDevices(int device) {
+  const TestbedDevice& d = device == 0 ? description_ : description_.others[device - 1];
+  std::vector<std::string> syspaths;
   const std::string vid = Format("%04x", d.vendorId);
   const std::string pid = Format("%04x", d.productId);
   const std::string usb = std::string("/sys/devices/") + d.usbPath;
@@ -369,24 +392,33 @@ bool MouseTestbed::AddDevices() {
                            {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE",
                             "0/0/0", "BUSNUM", "001", "DEVNUM", "005"}});
   if (!usbAdded) {
-    error_ = "umockdev cannot add the USB device";
+    error_ = "umockdev cannot add the USB device " + usb;
     return false;
   }
-  syspaths_.push_back(usb);
+  syspaths.push_back(usb);
   // HID_PHYS names the host controller and the port path ("1-2" -> "2").
   const std::string port = std::string(d.usbName).substr(std::string(d.usbName).find('-') + 1);
   const std::string name = std::string(d.manufacturer) + " " + d.product;
   std::filesystem::create_directories(Root() + "/dev");
   for (std::size_t i = 0; i < d.interfaces.size(); ++i) {
     const TestbedInterface& in = d.interfaces[i];
-    const ServedNode& node = *nodes_[i];
+    const int index = firstIndex_[device] + static_cast<int>(i);
+    const ServedNode& node = *nodes_[index];
     const std::string interface = usb + Format("/%s:1.%d", d.usbName, in.number);
     const std::string hidName = Format("0003:%04X:%04X.%04X", d.vendorId, d.productId, d.hidSequence + int(i));
     const std::string hid = interface + "/" + hidName;
     const std::string hidraw = node.devnode.substr(5);
     const std::string hidrawSys = hid + "/hidraw/" + hidraw;
     // The node itself, before its device announces it: an empty file the ioctl handler is attached to.
-    std::ofstream(Root() + node.devnode).close();
+    if (!node.missing) {
+      const std::string file = Root() + node.devnode;
+      std::ofstream(file).close();
+      ::chmod(file.c_str(), in.mode);
+      if (in.ownerUid >= 0 && ::chown(file.c_str(), in.ownerUid, in.ownerUid) != 0) {
+        error_ = "cannot give " + node.devnode + " to its owner";
+        return false;
+      }
+    }
     const bool added =
         AddDevice(testbed_, {"usb",
                              interface,
@@ -414,18 +446,36 @@ bool MouseTestbed::AddDevices() {
                    {},
                    {{"device", "../../../" + hidName}}});
     if (!added) {
-      error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number);
+      error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number) + " of " + usb;
       return false;
     }
-    hidrawSyspaths_.push_back(hidrawSys);
-    hidSyspaths_.push_back(hid);
-    syspaths_.insert(syspaths_.end(), {interface, hid, hidrawSys});
+    hidrawSyspaths_[index] = hidrawSys;
+    hidSyspaths_[index] = hid;
+    syspaths.insert(syspaths.end(), {interface, hid, hidrawSys});
   }
+  if (device == 0) syspaths_ = std::move(syspaths);
   return true;
+}
+
+void MouseTestbed::OpenToOthers() {
+  // umockdev makes its folder for the owner alone, and binds the handlers' sockets with the umask.
+  const std::string root = Root();
+  ::chmod(root.c_str(), 0755);
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_symlink()) continue;
+    if (it->is_directory()) {
+      ::chmod(it->path().c_str(), 0755);
+    } else if (it->is_socket()) {
+      ::chmod(it->path().c_str(), 0777);
+    }
+  }
 }
 
 std::string MouseTestbed::Attach() {
   for (auto& node : nodes_) {
+    if (node->missing || (!node->ofTheMouse && node->handler)) continue;
     if (!node->handler) {
       node->handler = umockdev_ioctl_base_new();
       g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(OnIoctl), node.get());
@@ -448,6 +498,7 @@ void MouseTestbed::Detach() {
   // Programs that still hold the node keep their connection to the handler; their requests fail as for a
   // gone device. New opens find no node.
   for (auto& node : nodes_) {
+    if (node->missing || !node->ofTheMouse) continue;
     GError* error = nullptr;
     umockdev_testbed_detach_ioctl(testbed_, node->devnode.c_str(), &error);
     if (error) g_error_free(error);
@@ -466,7 +517,9 @@ void MouseTestbed::Unplug() {
     umockdev_testbed_uevent(testbed_, it->c_str(), "remove");
     umockdev_testbed_remove_device(testbed_, it->c_str());
   }
-  for (const auto& node : nodes_) std::filesystem::remove(Root() + node->devnode);
+  for (const auto& node : nodes_) {
+    if (node->ofTheMouse) std::filesystem::remove(Root() + node->devnode);
+  }
 }
 
 void MouseTestbed::Plug() {
@@ -480,7 +533,7 @@ void MouseTestbed::Plug() {
   plugged_ = true;
   mouse_.Plug();
   // Each device announces itself ("add") as it is added, from the USB device down.
-  if (!AddDevices()) return;
+  if (!AddDevices(0)) return;
   for (const auto& call : onPlug_) call();
 }
 

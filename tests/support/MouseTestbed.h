@@ -9,9 +9,11 @@
 // umockdev-wrapper); children started while the testbed lives inherit it and UMOCKDEV_DIR.
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,17 +26,23 @@ typedef struct _GMainLoop GMainLoop;
 
 namespace orbeko::test {
 
-// One HID function of the mouse: the USB interface it sits on and the hidraw node the kernel gave it.
+// One HID function of a device: the USB interface it sits on and the hidraw node the kernel gave it. The
+// fields after the first five change what a row would be by default, for the cases a test needs.
 struct TestbedInterface {
   int number;         // bInterfaceNumber
   int subClass;       // bInterfaceSubClass: 1 for a boot device
   int protocol;       // bInterfaceProtocol: 1 keyboard, 2 mouse, 0 none
   int hidraw;         // N of /dev/hidrawN
-  int emulatedIndex;  // the emulated mouse's interface whose report descriptor it carries
+  int emulatedIndex;  // the emulated mouse's interface whose report descriptor it carries (and which answers)
+  std::optional<std::vector<std::uint8_t>> descriptor = std::nullopt;  // in place of that interface's
+  bool nodeMissing = false;  // sysfs shows the hidraw device, /dev has no node for it
+  unsigned mode = 0666;      // of the node; a desktop's udev rule leaves it usable by the user
+  int ownerUid = -1;         // of the node; -1: the test's user
 };
 
-// The mouse as plugged in on a desktop: pointer, keyboard, and the vendor interface last.
-struct TestbedDescription {
+// A USB device with HID functions; by default the mouse as plugged in on a desktop: pointer, keyboard, and
+// the vendor interface last.
+struct TestbedDevice {
   std::uint16_t vendorId = EmulatedMouse::kVendorId;
   std::uint16_t productId = EmulatedMouse::kProductId;
   const char* manufacturer = "Orbeko";
@@ -49,6 +57,12 @@ struct TestbedDescription {
   };
 };
 
+// The mouse, and the devices plugged in beside it. Every device has its own emulated mouse behind its
+// nodes (the ids of `others` are their own; what their nodes answer comes from their rows).
+struct TestbedDescription : TestbedDevice {
+  std::vector<TestbedDevice> others = {};
+};
+
 class MouseTestbed {
  public:
   explicit MouseTestbed(TestbedDescription description = {}, EmulatedMouse::Config config = {});
@@ -60,6 +74,7 @@ class MouseTestbed {
   const std::string& Error() const { return error_; }
   const TestbedDescription& Description() const { return description_; }
 
+  // Interfaces are counted across devices: the mouse's rows first, then each other device's in order.
   // "/dev/hidrawN" of the interface at `index` of the description, as the program sees it.
   std::string Node(int index) const;
   // The sysfs path of the hidraw class device (/sys/devices/.../hidraw/hidrawN), for uevents.
@@ -91,8 +106,16 @@ class MouseTestbed {
   // How many times the mouse was unplugged: a client opened before the last Unplug holds a dead handle.
   unsigned Generation() const { return generation_; }
 
-  // What answers the vendor node: its state and every transfer it saw.
-  EmulatedMouse& Mouse() { return mouse_; }
+  // What answers the vendor node: its state and every transfer it saw. With `device` (1 and up: the
+  // description's `others`), what answers that device's nodes.
+  EmulatedMouse& Mouse(int device = 0) { return device == 0 ? mouse_ : *otherMice_.at(device - 1); }
+  // The errno of a transfer the mouse refuses (its Fail* calls): EPIPE, as a stalled USB control transfer
+  // gives, unless a test chooses another (EIO, ...).
+  void SetFailureErrno(int error) { failureErrno_ = error; }
+  int FailureErrno() const { return failureErrno_; }
+  // Lets a program run as another user use the testbed: its folders become searchable and readable by
+  // all, and the node handlers' sockets writable (the nodes' own modes stay as described).
+  void OpenToOthers();
   std::string Root() const;
 
   // For the parts of the testbed built beside this one (event nodes, uinput): the umockdev testbed, and a
@@ -105,7 +128,7 @@ class MouseTestbed {
 
  private:
   bool Build();
-  bool AddDevices();
+  bool AddDevices(int device);
   void Serve();
   std::string Attach();  // on the loop thread: every node's handler; "" or why not
   void Detach();         // on the loop thread
@@ -117,7 +140,10 @@ class MouseTestbed {
   UMockdevTestbed* testbed_ = nullptr;
   std::vector<std::string> hidrawSyspaths_;
   std::vector<std::string> hidSyspaths_;
-  std::vector<std::string> syspaths_;  // every device, parents before their children
+  std::vector<std::string> syspaths_;  // every device of the mouse, parents before their children
+  std::vector<std::unique_ptr<EmulatedMouse>> otherMice_;
+  std::vector<int> firstIndex_;  // per device: the index of its first interface
+  std::atomic<int> failureErrno_{EPIPE};
   std::vector<std::unique_ptr<ServedNode>> nodes_;
   std::atomic<unsigned> generation_{0};
   std::atomic<bool> plugged_{true};
