@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # the mouse as a kernel shows it (sysfs, hidraw nodes, uevents) for the tests of the real backends
   umockdev libumockdev-dev gir1.2-umockdev-1.0
+  # udevadm, which umockdev-record asks for a device's properties (the record test records the testbed)
+  udev
   # windows on Wayland, seen by a headless compositor
   sway qt6-wayland
   # a private session bus for the notification-icon test

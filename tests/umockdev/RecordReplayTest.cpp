@@ -1,0 +1,229 @@
+// A user's record of the mouse (README, "Recording your mouse") replays as a test: umockdev-run builds the
+// recorded devices and answers the vendor node's ioctls from the recorded ones, and orbeko-ctl runs on that
+// as on the mouse. The checked-in record in tests/fixtures/umockdev was made from the testbed by
+// TheTestbedRecordsAndItsRecordReplays; with ORBEKO_UPDATE_FIXTURES=1 that test writes it anew.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/MouseTestbed.h"
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace orbeko {
+namespace {
+
+const std::string kFixtures = std::string(ORBEKO_FIXTURES) + "/umockdev";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `args` (looked up in PATH) with the test's environment and its own data folder. Outside the testbed
+// the preload library and the testbed's folder are left out, as for a user's shell.
+Outcome Spawn(std::vector<std::string> args, const std::string& dataHome, bool inTestbed) {
+  test::TempDir io;
+  std::vector<std::string> env{"XDG_DATA_HOME=" + dataHome};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name == "XDG_DATA_HOME" || (!inTestbed && (name == "LD_PRELOAD" || name == "UMOCKDEV_DIR"))) continue;
+    env.push_back(entry);
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string outPath = io / "out";
+  const std::string errPath = io / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << args[0];
+    return {-1, "", ""};
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+}
+
+// The vendor node a record's ioctls belong to: its "@DEV /dev/hidrawN" line.
+std::string RecordedNode(const std::string& ioctlRecord) {
+  std::istringstream in(ioctlRecord);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("@DEV ", 0) == 0) return line.substr(5);
+  }
+  return {};
+}
+
+// The README's replay: `umockdev-run --device mouse.umockdev --ioctl /dev/hidrawN=mouse.ioctl -- orbeko-ctl ...`.
+Outcome Replay(const std::string& folder, const std::vector<std::string>& ctlArgs, const std::string& dataHome,
+               bool withIoctls = true) {
+  std::vector<std::string> args{"umockdev-run", "--device", folder + "/mouse.umockdev"};
+  if (withIoctls) {
+    const std::string node = RecordedNode(test::ReadFile(folder + "/mouse.ioctl"));
+    EXPECT_NE(node, "");
+    args.insert(args.end(), {"--ioctl", node + "=" + folder + "/mouse.ioctl"});
+  }
+  args.insert(args.end(), {"--", ORBEKO_CTL});
+  args.insert(args.end(), ctlArgs.begin(), ctlArgs.end());
+  return Spawn(args, dataHome, false);
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes, const char* separator = "", bool upper = true) {
+  std::string text;
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i) text += separator;
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 0xF];
+  }
+  return text;
+}
+
+// The feature reports of an ioctl record as --trace-hid prints them. umockdev keeps the report after the
+// call: what was sent for a set, the answer for a get.
+std::string TraceOfRecord(const std::string& ioctlRecord) {
+  std::istringstream in(ioctlRecord);
+  std::string line;
+  std::string trace;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string name, hex;
+    long result = 0;
+    if (!(fields >> name >> result >> hex)) continue;
+    const char* kind = name == "HIDIOCSFEATURE" ? "set-feature" : name == "HIDIOCGFEATURE" ? "get-feature" : nullptr;
+    if (!kind) continue;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    }
+    trace += std::string("hid ") + kind + " " + Hex(bytes, " ", false) + (result < 0 ? " failed" : "") + "\n";
+  }
+  return trace;
+}
+
+// The "hid ..." lines of what a program printed.
+std::string TraceLines(const std::string& err) {
+  std::istringstream in(err);
+  std::string line;
+  std::string lines;
+  while (std::getline(in, line)) {
+    if (line.rfind("hid ", 0) == 0) lines += line + "\n";
+  }
+  return lines;
+}
+
+// What `umockdev-record --ioctl NODE=FILE -- orbeko-ctl ...` writes for the feature reports the vendor node
+// took: umockdev's ioctl format (name, result, the argument's bytes after the call). umockdev-record cannot
+// record ioctls inside a testbed (it runs the program in a sandbox of its own, which hides the testbed), so
+// the testbed's own record of what its node took is written in that format.
+std::string IoctlRecord(const std::string& node, const std::vector<EmulatedTransfer>& transfers,
+                        const std::string& command) {
+  std::string record = "# " + command +
+                       " on the mouse's umockdev testbed (tests/umockdev/RecordReplayTest.cpp,"
+                       " ORBEKO_UPDATE_FIXTURES=1)\n@DEV " +
+                       node + "\n";
+  for (const EmulatedTransfer& t : transfers) {
+    // Output reports are write()s, which an ioctl record does not hold.
+    if (t.kind == EmulatedTransfer::kOutput) continue;
+    const char* name = t.kind == EmulatedTransfer::kSetFeature ? "HIDIOCSFEATURE" : "HIDIOCGFEATURE";
+    record += std::string(name) + " " + (t.ok ? std::to_string(t.report.size()) : "-1") + " " + Hex(t.report) + "\n";
+  }
+  return record;
+}
+
+TEST(RecordReplayTest, ACheckedInRecordReplays) {
+  test::TempDir data;
+  const Outcome list = Replay(kFixtures, {"list"}, data.path());
+  EXPECT_EQ(list.status, 0) << list.err;
+  auto row = [](const char* path, const char* id, const char* length, const char* note) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%-24s %-9s %-13s %s\n", path, id, length, note);
+    return std::string(line);
+  };
+  EXPECT_EQ(list.out,
+            row("PATH", "REPORT ID", "REPORT LENGTH", "NOTE") + row("/dev/hidraw0", "-", "-", "no vendor channel") +
+                row("/dev/hidraw1", "-", "-", "no vendor channel") + row("/dev/hidraw2", "6", "33", "opened"));
+
+  // The version comes from the recorded answer, and the program sent what the record says it sent.
+  const std::string ioctls = test::ReadFile(kFixtures + "/mouse.ioctl");
+  const Outcome version = Replay(kFixtures, {"--trace-hid", "version"}, data.path());
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "V 0.1.5\n");
+  EXPECT_EQ(TraceLines(version.err), TraceOfRecord(ioctls));
+  EXPECT_NE(TraceLines(version.err), "");
+
+  // Without the ioctls the devices are there but the node does not answer.
+  const Outcome unanswered = Replay(kFixtures, {"version"}, data.path(), false);
+  EXPECT_NE(unanswered.status, 0);
+  EXPECT_EQ(unanswered.out, "Unknown\n");
+}
+
+TEST(RecordReplayTest, TheTestbedRecordsAndItsRecordReplays) {
+  test::TempDir data;
+  test::TempDir made;
+  Outcome live;
+  Outcome liveList;
+  {
+    test::MouseTestbed testbed;
+    ASSERT_EQ(testbed.Error(), "");
+    // umockdev-record reads sysfs through the preload library as any program does, and asks udevadm for the
+    // devices' properties.
+    std::vector<std::string> record{"umockdev-record"};
+    for (int i = 0; i < static_cast<int>(testbed.Description().interfaces.size()); ++i) {
+      record.push_back(testbed.Node(i));
+    }
+    const Outcome devices = Spawn(record, data.path(), true);
+    ASSERT_EQ(devices.status, 0) << devices.err;
+    const auto descriptor =
+        EmulatedMouse::VendorReportDescriptor(EmulatedMouse::kDefaultReportId, EmulatedMouse::kDefaultReportCount);
+    EXPECT_NE(devices.out.find("H: report_descriptor=" + Hex(descriptor) + "\n"), std::string::npos) << devices.out;
+    EXPECT_NE(devices.out.find("A: idVendor=3a5c\\n\n"), std::string::npos) << devices.out;
+    test::WriteFile(made / "mouse.umockdev", devices.out);
+
+    liveList = Spawn({ORBEKO_CTL, "list"}, data.path(), true);
+    live = Spawn({ORBEKO_CTL, "--trace-hid", "version"}, data.path(), true);
+    ASSERT_EQ(live.status, 0) << live.err;
+    const std::string node = testbed.Node(testbed.VendorIndex());
+    test::WriteFile(made / "mouse.ioctl", IoctlRecord(node, testbed.Mouse().Transfers(), "orbeko-ctl version"));
+  }
+
+  // Replayed, the record gives what the testbed gave.
+  const Outcome list = Replay(made.path(), {"list"}, data.path());
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, liveList.out);
+  const Outcome version = Replay(made.path(), {"--trace-hid", "version"}, data.path());
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, live.out);
+  EXPECT_EQ(TraceLines(version.err), TraceLines(live.err));
+
+  if (const char* update = std::getenv("ORBEKO_UPDATE_FIXTURES"); update && std::string(update) == "1") {
+    for (const char* name : {"mouse.umockdev", "mouse.ioctl"}) {
+      test::WriteFile(kFixtures + "/" + name, test::ReadFile(made / name));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orbeko
