@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ std::string TraceOfRecord(const std::string& ioctlRecord) {
     std::string name, hex;
     long result = 0;
     if (!(fields >> name >> result >> hex)) continue;
+    name = name.substr(0, name.find('('));
     const char* kind = name == "HIDIOCSFEATURE" ? "set-feature" : name == "HIDIOCGFEATURE" ? "get-feature" : nullptr;
     if (!kind) continue;
     std::vector<std::uint8_t> bytes;
@@ -135,20 +137,25 @@ std::string TraceLines(const std::string& err) {
 }
 
 // What `umockdev-record --ioctl NODE=FILE -- orbeko-ctl ...` writes for the feature reports the vendor node
-// took: umockdev's ioctl format (name, result, the argument's bytes after the call). umockdev-record cannot
-// record ioctls inside a testbed (it runs the program in a sandbox of its own, which hides the testbed), so
-// the testbed's own record of what its node took is written in that format.
+// took, line for line as umockdev writes its ioctl tree: the name, with "(0)" when the report's size is not
+// the 32 bytes umockdev's table gives these ioctls, the result, the argument's bytes after the call; a
+// transfer equal to one before it is kept once. umockdev-record cannot record ioctls inside a testbed (it
+// runs the program in a sandbox of its own, which hides the testbed), so the testbed's own record of what
+// its node took is written in that form.
 std::string IoctlRecord(const std::string& node, const std::vector<EmulatedTransfer>& transfers,
                         const std::string& command) {
   std::string record = "# " + command +
                        " on the mouse's umockdev testbed (tests/umockdev/RecordReplayTest.cpp,"
                        " ORBEKO_UPDATE_FIXTURES=1)\n@DEV " +
                        node + "\n";
+  std::set<std::string> seen;
   for (const EmulatedTransfer& t : transfers) {
     // Output reports are write()s, which an ioctl record does not hold.
     if (t.kind == EmulatedTransfer::kOutput) continue;
-    const char* name = t.kind == EmulatedTransfer::kSetFeature ? "HIDIOCSFEATURE" : "HIDIOCGFEATURE";
-    record += std::string(name) + " " + (t.ok ? std::to_string(t.report.size()) : "-1") + " " + Hex(t.report) + "\n";
+    std::string name = t.kind == EmulatedTransfer::kSetFeature ? "HIDIOCSFEATURE" : "HIDIOCGFEATURE";
+    if (t.report.size() != 32) name += "(0)";
+    if (!seen.insert(name + " " + Hex(t.report)).second) continue;
+    record += name + " " + (t.ok ? std::to_string(t.report.size()) : "-1") + " " + Hex(t.report) + "\n";
   }
   return record;
 }

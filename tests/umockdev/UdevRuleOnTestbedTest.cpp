@@ -1,9 +1,9 @@
-// The udev rules we ship, matched against devices as a kernel shows them: `udevadm test` needs a running
-// udev, so the rules' match keys are evaluated here through libudev, walking the parents as udev does.
-// Beside the mouse the testbed holds its input devices and other vendors' devices, which the rules must
-// leave alone. The package's and the README's `udevadm trigger` lines must reach every device the mouse's
-// rule is about (udevadm itself says which, with --dry-run), or a mouse already plugged in keeps root-only
-// nodes until it is plugged in again.
+// The udev rules we ship, matched against devices as a kernel shows them: `udevadm test` takes its rules
+// from the system's folders, so the rules' match keys are evaluated here through libudev, walking the
+// parents as udev does. Beside the mouse the testbed holds its input devices and other vendors' devices,
+// which the rules must leave alone. The package's and the README's `udevadm trigger` lines must reach every
+// device the mouse's rule is about (udevadm itself says which, with --dry-run), or a mouse already plugged
+// in keeps root-only nodes until it is plugged in again.
 
 #include <fcntl.h>
 #include <fnmatch.h>
