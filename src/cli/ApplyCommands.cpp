@@ -99,7 +99,7 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     opened = link.driver.OpenDevice() == 1;
     if (!opened) DefaultSleeper().Sleep(kOpenRetryMs);
   }
-  if (!opened) return Failure(NoMouseText());
+  if (!opened) return MouseNotOpened(link.driver, true);
 
   // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
   std::string pointerChoice;
@@ -115,6 +115,8 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   if (result != ApplySequence::kSucceeded) {
     bar.Abort();
     context.notifier.ShowInfoBox(ApplySequence::FailureText(result), false);
+    // The step's text alone does not say why the mouse refused it; the link does.
+    if (const std::string reason = link.driver.lastError(); !reason.empty()) Failure(reason);
     return kExitFailure;
   }
   if (desktop) {

@@ -13,18 +13,6 @@ namespace orbeko::ctl {
 
 namespace {
 
-// The notice, and when the mouse is there but its node would not open, why (unless the table said it
-// already) and what to do about missing access.
-int NotOpened(const CUSBDriver& driver, bool sayReason) {
-  Failure(NoMouseText());
-  const LinkFailure failure = driver.lastFailure();
-  if (sayReason && (failure == LinkFailure::kAccessDenied || failure == LinkFailure::kOpenFailed)) {
-    Failure(driver.lastError());
-  }
-  if (failure == LinkFailure::kAccessDenied) Failure(MouseAccessMissingText());
-  return kExitFailure;
-}
-
 // Why `path` cannot be opened both ways, as the backend says it; "" when it opens now.
 std::string OpenFailure(HidBackend& backend, const std::string& path) {
   for (const HidAccess access : {HidAccess::kRead, HidAccess::kWrite}) {
@@ -84,13 +72,13 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
     }
     std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
   }
-  return opened ? kExitOk : NotOpened(link.driver, false);
+  return opened ? kExitOk : MouseNotOpened(link.driver, false);
 }
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
   CtlLink link(context);
-  if (!link.driver.OpenDevice()) return NotOpened(link.driver, true);
+  if (!link.driver.OpenDevice()) return MouseNotOpened(link.driver, true);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);
   std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
@@ -103,7 +91,7 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
     return UsageError("firmware takes check [--offline]");
   }
   CtlLink link(context);
-  if (!link.driver.OpenDevice()) return NotOpened(link.driver, true);
+  if (!link.driver.OpenDevice()) return MouseNotOpened(link.driver, true);
   int version = 0;
   const int ok = link.driver.GetFirmwareVersion(&version);
   const std::string text = FirmwareVersionText(ok, version);

@@ -319,7 +319,9 @@ int CUSBDriver::SetDpiTable(const std::uint8_t* table, int length) {
     commandBuffer_.fill(0);
     std::memcpy(commandBuffer_.data() + 1, table, kDpiTableSize);
     commandBuffer_[0] = reportId_;
-    ok = backend_.WriteOutput(writeHandle_, commandBuffer_.data(), kOutputReportSize) ? 1 : 0;
+    ok = backend_.WriteOutput(writeHandle_, commandBuffer_.data(), kOutputReportSize)
+             ? 1
+             : TransferFailedLocked("the mouse refused an output report");
   }
   sleeper_.Sleep(kFeatureToOutputPauseMs);
   return ok;

@@ -1,7 +1,5 @@
 #include "support/FirmwareHandOff.h"
 
-#include <cstdlib>
-
 #include "config/UiText.h"
 #include "platform/Shell.h"
 #include "platform/Sleeper.h"
@@ -12,8 +10,7 @@
 namespace orbeko {
 
 FirmwareModeLooks FirmwareModeLooks::OfThisSystem() {
-  const char* root = std::getenv("ORBEKO_SYSFS_ROOT");
-  return FirmwareModeLooks(root && *root ? root : "/sys");
+  return FirmwareModeLooks("/sys");
 }
 
 void FirmwareModeLooks::LookFirst() {

@@ -23,7 +23,7 @@ inline constexpr unsigned kFirmwareModeSecondLookMs = 500;
 class FirmwareModeLooks {
  public:
   explicit FirmwareModeLooks(std::string sysfsRoot) : root_(std::move(sysfsRoot)) {}
-  // Under /sys, or under ORBEKO_SYSFS_ROOT where tests put a fixture of the tree.
+  // Under /sys.
   static FirmwareModeLooks OfThisSystem();
 
   // The first look; a later call does nothing.

@@ -1,5 +1,6 @@
 // The main window's two ways to the flashing tool, with a real tool started through the shell: a stub
-// script in a program folder of its own that writes down its arguments.
+// script in a program folder of its own that writes down its arguments. The mouse in firmware-update
+// mode is a USB device of the mouse's umockdev testbed, found where the kernel shows it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include "app/CK410SDriverApp.h"
 #include "app/CK410SDriverDlg.h"
 #include "support/CDlgSupport.h"
+#include "support/FirmwareHandOff.h"
+#include "support/MouseTestbed.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
@@ -50,20 +53,23 @@ class FirmwareWindowTest : public ::testing::Test {
     return written();
   }
 
-  test::TempDir program_, home_, sysfs_;
+  test::TempDir program_, home_;
   test::ScopedEnv xdg_{"XDG_DATA_HOME", home_.path()};
   test::ScopedEnv hooks_{"ORBEKO_INPUT_HOOKS", "none"};
-  test::ScopedEnv sysfsRoot_{"ORBEKO_SYSFS_ROOT", sysfs_.path()};
   test::RecordingNotifier* notifier_ = nullptr;
   std::unique_ptr<CK410SDriverApp> app_;
   std::unique_ptr<CK410SDriverDlg> dialog_;
 };
 
 TEST_F(FirmwareWindowTest, AMouseInFirmwareModeAtStartUpGoesToTheToolWithoutAWindow) {
-  const std::string device = sysfs_ / "bus/usb/devices/3-2";
-  fs::create_directories(device);
-  test::WriteFile(device + "/idVendor", "04d9\n");
-  test::WriteFile(device + "/idProduct", "5d61\n");
+  // In firmware-update mode the mouse is a USB device of other ids, with none of its HID interfaces.
+  test::TestbedDescription flashing;
+  flashing.vendorId = kFirmwareModeVendor;
+  flashing.productId = kFirmwareModeProduct;
+  flashing.interfaces = {};
+  test::MouseTestbed testbed(flashing);
+  ASSERT_EQ(testbed.Error(), "");
+  EXPECT_EQ(testbed.VendorIndex(), -1);
   EXPECT_FALSE(dialog_->Initialize());
   EXPECT_TRUE(dialog_->finished());
   EXPECT_FALSE(dialog_->isVisible());
