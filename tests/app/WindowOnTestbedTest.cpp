@@ -47,6 +47,15 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   return files;
 }
 
+// The same files with the same bytes, each difference named.
+void ExpectSameFiles(const std::map<std::string, std::string>& actual,
+                     const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_TRUE(actual.count(name) && actual.at(name) == bytes) << name << " is missing or differs";
+  }
+  for (const auto& [name, bytes] : actual) EXPECT_TRUE(expected.count(name)) << name << " is new";
+}
+
 // The "hid ..." lines of what the program printed, without its other messages.
 std::string TraceLines(const QString& err) {
   std::string lines;
@@ -245,7 +254,7 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   const auto files = Apply(main);
   EXPECT_EQ(TraceLines(Err()), emulatedTrace);
   EXPECT_EQ(Received(testbed_.Mouse()), TraceLines(Err())) << "the node saw other than the program says it sent";
-  EXPECT_EQ(files, emulatedFiles);
+  ExpectSameFiles(files, emulatedFiles);
 
   // Out while the next apply writes: the apply fails and says so, nothing is saved, the window stays.
   const std::size_t before = testbed_.Mouse().Transfers().size();
@@ -261,7 +270,7 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownFailure(failure).empty(); }, 5000)) << "not a failure text";
   EXPECT_TRUE(Dismiss(failure));
   EXPECT_TRUE(WindowOf(Pid(), kProgressTitle).isEmpty()) << "the progress window stayed";
-  EXPECT_EQ(Contents(DataFolder()), filesBefore);
+  ExpectSameFiles(Contents(DataFolder()), filesBefore);
   EXPECT_EQ(driver_.state(), QProcess::Running);
   // The hooks went with the mouse: these clicks are not counted.
   ClickAway(main, 3);
