@@ -43,9 +43,6 @@ Ev Scan() {
 Ev Syn() {
   return {EV_SYN, SYN_REPORT, 0};
 }
-Ev Dropped() {
-  return {EV_SYN, SYN_DROPPED, 0};
-}
 std::vector<Ev> Click(std::uint16_t button) {
   return {Scan(), Key(button, 1), Syn(), Scan(), Key(button, 0), Syn()};
 }
@@ -55,6 +52,11 @@ std::vector<Ev> Concat(std::vector<Ev> a, const std::vector<Ev>& b) {
 }
 
 // Event nodes and uinput twins made of non-blocking pipes: the test writes into a node and reads its twin.
+// The backend also runs on the real nodes of the mouse's umockdev testbed (tests/umockdev/
+// EvdevOnTestbedTest.cpp: lookup, grabs held elsewhere, twins, SYN_DROPPED, unplugs). This stand-in stays
+// for what that cannot do: run under the sanitizers (they do not mix with umockdev's preload library), split
+// an event across reads (evdev never does), refuse to open a node (the tests run as root, and a node missing
+// from the testbed would be looked up in the machine's own /dev), and fail only the second twin.
 class FakeNodes final : public EvdevNodes {
  public:
   struct Device {
@@ -66,11 +68,9 @@ class FakeNodes final : public EvdevNodes {
   std::vector<std::string> paths = {"/dev/input/event5"};
   std::set<std::string> unopenable;
   int mirrorFailsAt = -1;  // the index of the CreateMirror call that fails
-  bool grabFails = false;
 
   std::map<std::string, Device> devices;
   std::set<int> handedOut;  // descriptors the backend holds and has not given back
-  int grabCalls = 0;
 
   ~FakeNodes() override {
     for (auto& [path, d] : devices) {
@@ -95,12 +95,7 @@ class FakeNodes final : public EvdevNodes {
     return fds[0];
   }
 
-  bool Grab(int fd, bool grab, std::string* error) override {
-    ++grabCalls;
-    if (grabFails) {
-      *error = std::string("cannot grab: ") + std::strerror(EBUSY);
-      return false;
-    }
+  bool Grab(int fd, bool grab, std::string*) override {
     ByNode(fd).grabbed = grab;
     return true;
   }
@@ -129,11 +124,6 @@ class FakeNodes final : public EvdevNodes {
       raw.value = e.value;
       ASSERT_EQ(::write(devices.at(path).write, &raw, sizeof raw), static_cast<ssize_t>(sizeof raw));
     }
-  }
-  // The device goes away: the backend's read finds the end of the node.
-  void Unplug(const std::string& path) {
-    ::close(devices.at(path).write);
-    devices.at(path).write = -1;
   }
   std::vector<Ev> Reemitted(const std::string& path) {
     std::vector<Ev> out;
@@ -291,11 +281,6 @@ const FrameCase kFrameCases[] = {
      {Rel(REL_X, 1), Rel(REL_Y, -1), Rel(REL_HWHEEL, 1), Syn()},
      {},
      {Rel(REL_X, 1), Rel(REL_Y, -1), Rel(REL_HWHEEL, 1), Syn()}},
-    {"SynDroppedDiscardsUpToTheNextReport",
-     {0x204},
-     {Key(BTN_LEFT, 1), Dropped(), Key(BTN_LEFT, 0), Rel(REL_X, 5), Syn(), Rel(REL_Y, 1), Syn()},
-     {},
-     {Rel(REL_Y, 1), Syn()}},
 };
 
 class EvdevFrameTest : public EvdevHookBackendTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -314,35 +299,6 @@ INSTANTIATE_TEST_SUITE_P(EvdevFrames, EvdevFrameTest, ::testing::ValuesIn(kFrame
 
 // --- grabbing ---
 
-TEST_F(EvdevHookBackendTest, NothingSwallowedMeansNoGrabAndNothingReemitted) {
-  ASSERT_TRUE(backend->Start(sink, watcher));
-  // The sink would swallow, but with nothing to swallow the desktop already has the events.
-  sink.intercepted = {0x201};
-  Send(Click(BTN_LEFT));
-  EXPECT_EQ(sink.reported, (std::vector<Report>{{0x201, 0}, {0x202, 0}}));
-  EXPECT_EQ(nodes->grabCalls, 0);
-  EXPECT_FALSE(backend->grabbed());
-  EXPECT_TRUE(nodes->Reemitted(kNode).empty());
-}
-
-TEST_F(EvdevHookBackendTest, GrabFollowsSetSwallowedOnEveryNode) {
-  nodes->paths = {kNode, kOtherNode};
-  backend->SetSwallowed({0x201});  // before Start: applied once the nodes are open
-  ASSERT_TRUE(backend->Start(sink, watcher));
-  EXPECT_TRUE(nodes->devices[kNode].grabbed);
-  EXPECT_TRUE(nodes->devices[kOtherNode].grabbed);
-
-  // Each node's events go to its own twin.
-  Send(Click(BTN_RIGHT), kOtherNode);
-  EXPECT_EQ(nodes->Reemitted(kOtherNode), Click(BTN_RIGHT));
-  EXPECT_TRUE(nodes->Reemitted(kNode).empty());
-
-  backend->SetSwallowed({});
-  EXPECT_FALSE(nodes->devices[kNode].grabbed);
-  EXPECT_FALSE(nodes->devices[kOtherNode].grabbed);
-  EXPECT_FALSE(backend->grabbed());
-}
-
 TEST_F(EvdevHookBackendTest, GrabChangesOnlyWhileNoButtonIsHeld) {
   ASSERT_TRUE(backend->Start(sink, watcher));
   Send({Key(BTN_LEFT, 1), Syn()});
@@ -358,17 +314,6 @@ TEST_F(EvdevHookBackendTest, GrabChangesOnlyWhileNoButtonIsHeld) {
   EXPECT_TRUE(backend->grabbed()) << "the swallowed press's release must still be swallowed";
   Send({Key(BTN_RIGHT, 0), Syn()});
   EXPECT_FALSE(backend->grabbed());
-  EXPECT_TRUE(nodes->Reemitted(kNode).empty());
-}
-
-TEST_F(EvdevHookBackendTest, FailedGrabIsSaidAndEventsStillReported) {
-  nodes->grabFails = true;
-  StartSwallowing({0x201});
-  EXPECT_FALSE(backend->grabbed());
-  EXPECT_NE(backend->error().find("Device or resource busy"), std::string::npos) << backend->error();
-  Send(Click(BTN_LEFT));
-  EXPECT_EQ(nodes->grabCalls, 1) << "not retried on every frame";
-  EXPECT_EQ(sink.reported.size(), 2u);
   EXPECT_TRUE(nodes->Reemitted(kNode).empty());
 }
 
@@ -421,7 +366,6 @@ void PrintTo(const StartFailure& c, std::ostream* os) {
 }
 
 const StartFailure kStartFailures[] = {
-    {"NoNodes", {}, {}, -1, {"not found", "plugged in"}},
     {"NoNodeOpens",
      {kNode, kOtherNode},
      {kNode, kOtherNode},
@@ -443,7 +387,7 @@ TEST_P(EvdevStartFailureTest, SaysWhyAndLeavesNothingOpen) {
   for (const std::string& s : c.said) EXPECT_NE(backend->error().find(s), std::string::npos) << backend->error();
   EXPECT_TRUE(nodes->handedOut.empty());
   EXPECT_TRUE(watcher.empty());
-  EXPECT_EQ(nodes->grabCalls, 0);
+  for (const auto& [path, device] : nodes->devices) EXPECT_FALSE(device.grabbed) << path;
   EXPECT_EQ(backend->nodeCount(), 0u);
 }
 
@@ -475,28 +419,6 @@ TEST_F(EvdevHookBackendTest, StopGivesEverythingBackAndStartWorksAgain) {
   EXPECT_TRUE(backend->grabbed()) << "the swallowed codes outlive a restart";
   Send(Click(BTN_LEFT));
   EXPECT_EQ(sink.reported.size(), 2u);
-}
-
-TEST_F(EvdevHookBackendTest, BackendLostOnceWhenTheLastNodeIsGone) {
-  nodes->paths = {kNode, kOtherNode};
-  StartSwallowing({0x201});
-  sink.onLost = [this] { backend->Stop(); };  // as the hooks do when the backend ends
-
-  nodes->Unplug(kNode);
-  watcher.RunUntilQuiet();
-  EXPECT_TRUE(sink.lost.empty());
-  EXPECT_EQ(backend->nodeCount(), 1u);
-  EXPECT_EQ(nodes->handedOut.size(), 2u) << "the gone node and its twin are given back";
-  Send(Click(BTN_RIGHT), kOtherNode);
-  EXPECT_EQ(nodes->Reemitted(kOtherNode), Click(BTN_RIGHT));
-
-  nodes->Unplug(kOtherNode);
-  watcher.RunUntilQuiet();
-  ASSERT_EQ(sink.lost.size(), 1u);
-  EXPECT_NE(sink.lost[0].find(kOtherNode), std::string::npos) << sink.lost[0];
-  EXPECT_EQ(backend->nodeCount(), 0u);
-  EXPECT_TRUE(nodes->handedOut.empty());
-  EXPECT_TRUE(watcher.empty());
 }
 
 }  // namespace

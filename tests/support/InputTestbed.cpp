@@ -761,6 +761,15 @@ void InputTestbed::RemoveDevice(Node& node) {
   std::filesystem::remove(mouse_.Root() + node.devnode);
 }
 
+void InputTestbed::Unplug(int index) {
+  RemoveDevice(*nodes_.at(index));
+}
+
+void InputTestbed::Plug(int index) {
+  Node& node = *nodes_.at(index);
+  if (!node.present) AddDevice(node);
+}
+
 std::string InputTestbed::EventNode(int index) const {
   return nodes_.at(index)->devnode;
 }

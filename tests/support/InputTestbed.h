@@ -99,6 +99,11 @@ class InputTestbed {
   // uinput devices emitted, in order.
   std::vector<Event> DesktopSaw() const;
 
+  // The input device at `index` goes alone (its interface's driver let go of it) or comes back, as in an
+  // unplug: readers of its node see ENODEV and a hang-up, udev hears "remove" and then "add".
+  void Unplug(int index);
+  void Plug(int index);
+
   // /dev/uinput without its driver (the module not loaded: an open fails with ENXIO), or with it. The node
   // stays: a path missing from the testbed would be looked up on the machine's own /dev.
   void SetUinputLoaded(bool loaded);

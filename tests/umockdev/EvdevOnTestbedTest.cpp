@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -75,6 +76,9 @@ class Sink final : public InputHookSink {
 
 class EvdevOnTestbedTest : public ::testing::Test {
  protected:
+  explicit EvdevOnTestbedTest(std::vector<test::TestbedInputDevice> devices = test::kDefaultInputDevices)
+      : input(mouse, std::move(devices)) {}
+
   void SetUp() override {
     ASSERT_EQ(mouse.Error(), "");
     ASSERT_EQ(input.Error(), "");
@@ -86,9 +90,13 @@ class EvdevOnTestbedTest : public ::testing::Test {
     backend.SetSwallowed({codes.begin(), codes.end()});
   }
   // Feeds the pointer's node and lets the backend read everything.
-  void Feed(const Events& events) {
-    input.Feed(kPointer, events);
+  void Feed(const Events& events, int node = kPointer) {
+    input.Feed(node, events);
     watcher.RunUntilQuiet();
+  }
+  // Runs the backend until `done`, or a while passed.
+  void RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 100 && !done(); ++i) watcher.RunOnce(100);
   }
   // The twin's device, as far as /dev/uinput saw it.
   test::UinputDevice Twin() {
@@ -99,7 +107,7 @@ class EvdevOnTestbedTest : public ::testing::Test {
 
   // Declared in the order they must go: the backend first, the mouse's testbed last.
   test::MouseTestbed mouse;
-  test::InputTestbed input{mouse};
+  test::InputTestbed input;
   Sink sink;
   PollFdWatcher watcher;
   EvdevHookBackend backend;
@@ -231,7 +239,7 @@ TEST_F(EvdevOnTestbedTest, AnUnplugUnderTheReaderEndsTheBackendOnceAndAPlugStart
   Feed(Click(BTN_RIGHT));
 
   mouse.Unplug();
-  for (int i = 0; i < 100 && sink.lost.empty(); ++i) watcher.RunOnce(100);
+  RunUntil([&] { return !sink.lost.empty(); });
   ASSERT_EQ(sink.lost, std::vector<std::string>{"the mouse was unplugged (/dev/input/event5: No such device)"});
   EXPECT_EQ(backend.nodeCount(), 0u);
   EXPECT_TRUE(watcher.empty());
@@ -265,6 +273,57 @@ TEST_F(EvdevOnTestbedTest, AStartWithoutUinputSaysWhyAndHoldsNothing) {
   input.SetUinputLoaded(true);
   ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
   EXPECT_TRUE(input.Grabbed(kPointer));
+}
+
+// A mouse whose vendor interface carries pointer buttons as well: two nodes, each with its own twin.
+class EvdevTwoNodesOnTestbedTest : public EvdevOnTestbedTest {
+ protected:
+  static constexpr int kSecond = 3;
+  EvdevTwoNodesOnTestbedTest() : EvdevOnTestbedTest(TwoPointers()) {}
+  static std::vector<test::TestbedInputDevice> TwoPointers() {
+    auto devices = test::kDefaultInputDevices;
+    devices.push_back({test::InputKind::kPointer, 2, 7, 7});
+    return devices;
+  }
+};
+
+TEST_F(EvdevTwoNodesOnTestbedTest, EveryNodeIsGrabbedAndEachFeedsItsOwnTwin) {
+  backend.SetSwallowed({MouseMessage::kLeftDown});  // before Start: applied once the nodes are open
+  sink.intercepted = {MouseMessage::kLeftDown};
+  ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
+  EXPECT_EQ(backend.nodeCount(), 2u);
+  EXPECT_TRUE(input.Grabbed(kPointer));
+  EXPECT_TRUE(input.Grabbed(kSecond));
+
+  Feed(Click(BTN_RIGHT), kSecond);
+  const auto twins = input.Uinput();
+  ASSERT_EQ(twins.size(), 2u);
+  EXPECT_TRUE(twins[0].emitted.empty());
+  EXPECT_EQ(twins[1].emitted, Click(BTN_RIGHT));
+
+  backend.SetSwallowed({});
+  EXPECT_FALSE(input.Grabbed(kPointer));
+  EXPECT_FALSE(input.Grabbed(kSecond));
+  EXPECT_FALSE(backend.grabbed());
+}
+
+TEST_F(EvdevTwoNodesOnTestbedTest, TheBackendIsLostOnceWhenItsLastNodeIsGone) {
+  StartSwallowing({MouseMessage::kLeftDown});
+  input.Unplug(kSecond);
+  RunUntil([&] { return backend.nodeCount() < 2; });
+  EXPECT_EQ(backend.nodeCount(), 1u);
+  EXPECT_TRUE(sink.lost.empty());
+  EXPECT_TRUE(input.Uinput().at(1).destroyed) << "the gone node's twin goes with it";
+  Feed(Click(BTN_RIGHT));
+  EXPECT_EQ(input.Uinput().at(0).emitted, Click(BTN_RIGHT));
+
+  input.Unplug(kPointer);
+  RunUntil([&] { return !sink.lost.empty(); });
+  EXPECT_EQ(sink.lost, std::vector<std::string>{"the mouse was unplugged (/dev/input/event5: No such device)"});
+  EXPECT_EQ(backend.nodeCount(), 0u);
+  EXPECT_TRUE(watcher.empty());
+  EXPECT_TRUE(input.Uinput().at(0).destroyed);
+  EXPECT_EQ(input.ReadsWhileGone(kPointer) + input.ReadsWhileGone(kSecond), 2);
 }
 
 }  // namespace
