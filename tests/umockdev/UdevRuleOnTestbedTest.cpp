@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InputTestbed.h"
 #include "support/MouseTestbed.h"
 #include "support/TestSupport.h"
 
@@ -282,24 +283,17 @@ std::string Add(UMockdevTestbed* testbed, const char* subsystem, const std::stri
   return result;
 }
 
-// An input device under a HID device as the kernel makes it, with its event and mouse nodes; the syspaths
-// of (input, event, mouse).
-std::vector<std::string> AddInput(UMockdevTestbed* testbed, const std::string& hid, int input, int event, int mouse,
-                                  std::uint16_t vendor, std::uint16_t product) {
+// An input device under a HID device as the kernel makes it, with its event device; their syspaths.
+std::vector<std::string> AddInput(UMockdevTestbed* testbed, const std::string& hid, int number, std::uint16_t vendor,
+                                  std::uint16_t product) {
   char id[32];
   std::snprintf(id, sizeof id, "3/%x/%x/100", vendor, product);
-  const std::string in = "input" + std::to_string(input);
-  const std::string inputPath = Add(testbed, "input", "input/" + in, hid, {"name", "a mouse", "phys", "usb-1/input0"},
-                                    {"PRODUCT", id, "NAME", "\"a mouse\""});
-  const std::string ev = "event" + std::to_string(event);
-  const std::string eventPath =
-      Add(testbed, "input", ev, inputPath, {"dev", "13:" + std::to_string(64 + event)},
-          {"DEVNAME", "/dev/input/" + ev, "MAJOR", "13", "MINOR", std::to_string(64 + event)});
-  const std::string ms = "mouse" + std::to_string(mouse);
-  const std::string mousePath =
-      Add(testbed, "input", ms, inputPath, {"dev", "13:" + std::to_string(32 + mouse)},
-          {"DEVNAME", "/dev/input/" + ms, "MAJOR", "13", "MINOR", std::to_string(32 + mouse)});
-  return {inputPath, eventPath, mousePath};
+  const std::string input = Add(testbed, "input", "input/input" + std::to_string(number), hid, {"name", "Other mouse"},
+                                {"PRODUCT", id, "NAME", "\"Other mouse\""});
+  const std::string event = "event" + std::to_string(number);
+  const std::string minor = std::to_string(64 + number);
+  return {input, Add(testbed, "input", event, input, {"dev", "13:" + minor},
+                     {"DEVNAME", "/dev/input/" + event, "MAJOR", "13", "MINOR", minor})};
 }
 
 // Other vendors' mice plugged in beside ours, one with our vendor id and another product id, and one with
@@ -312,10 +306,10 @@ test::TestbedDescription WithOtherDevices() {
     const char* usbName;
   };
   static constexpr Other kOthers[] = {
-      {0x046d, 0xc077, "pci0000:00/0000:00:14.0/usb1/1-5", "1-5"},
-      {0x3a5c, 0x7317, "pci0000:00/0000:00:14.0/usb1/1-6", "1-6"},
-      {0x04d9, 0x5d61, "pci0000:00/0000:00:14.0/usb1/1-7", "1-7"},
-      {0x7316, 0x3a5c, "pci0000:00/0000:00:14.0/usb1/1-8", "1-8"},
+      {0x046d, 0xc52b, "pci0000:00/0000:00:14.0/usb1/1-3", "1-3"},
+      {0x3a5c, 0x7317, "pci0000:00/0000:00:14.0/usb1/1-4", "1-4"},
+      {0x04d9, 0x5d61, "pci0000:00/0000:00:14.0/usb1/1-5", "1-5"},
+      {0x7316, 0x3a5c, "pci0000:00/0000:00:14.0/usb1/1-6", "1-6"},
   };
   test::TestbedDescription description;
   int n = 0;
@@ -339,29 +333,29 @@ class UdevRuleOnTestbedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(testbed_.Error(), "");
-    UMockdevTestbed* raw = testbed_.Raw();
+    ASSERT_EQ(input_.Error(), "");
     const int mouseRows = static_cast<int>(testbed_.Description().interfaces.size());
     for (int i = 0; i < mouseRows; ++i) mouseHidraw_.insert(testbed_.HidrawSyspath(i));
-    // The input devices under the pointer's and the keyboard's HID devices, each with an event node and the
-    // legacy mouse node; under each other device's one as well.
-    for (int i = 0; i < 2; ++i) {
-      const auto paths = AddInput(raw, testbed_.HidSyspath(i), 5 + i, 5 + i, 2 + i, EmulatedMouse::kVendorId,
-                                  EmulatedMouse::kProductId);
-      ASSERT_EQ(paths.size(), 3u);
-      mouseEvents_.insert(paths[1]);
-      mouseOther_.insert(paths[0]);
-      mouseOther_.insert(paths[2]);
+    // The input devices: the mouse's pointer and keyboard, and another vendor's mouse. Of the mouse's, the
+    // event devices are the rule's; the input devices above them are not.
+    for (int i = 0; i < static_cast<int>(test::kDefaultInputDevices.size()); ++i) {
+      const auto& row = test::kDefaultInputDevices[i];
+      const std::string event = input_.InputSyspath(i) + "/event" + std::to_string(row.event);
+      (row.hidIndex >= 0 ? mouseEvents_ : otherDevices_).insert(event);
+      (row.hidIndex >= 0 ? mouseInputs_ : otherDevices_).insert(input_.InputSyspath(i));
     }
+    // The other devices' hidraw nodes, and an input device under each.
+    UMockdevTestbed* raw = testbed_.Raw();
     const auto& others = testbed_.Description().others;
     for (int i = 0; i < static_cast<int>(others.size()); ++i) {
       const int row = mouseRows + i;
       otherDevices_.insert(testbed_.HidrawSyspath(row));
-      for (const auto& p :
-           AddInput(raw, testbed_.HidSyspath(row), 20 + i, 20 + i, 10 + i, others[i].vendorId, others[i].productId)) {
+      for (const auto& p : AddInput(raw, testbed_.HidSyspath(row), 20 + i, others[i].vendorId, others[i].productId)) {
         ASSERT_FALSE(p.empty());
         otherDevices_.insert(p);
       }
     }
+    // /dev/uinput has no device in the input testbed; the uinput rule needs one, and another misc device.
     uinput_ = Add(raw, "misc", "virtual/misc/uinput", "", {"dev", "10:223"}, {"DEVNAME", "/dev/uinput"});
     otherMisc_ = Add(raw, "misc", "virtual/misc/fuse", "", {"dev", "10:229"}, {"DEVNAME", "/dev/fuse"});
     ASSERT_FALSE(uinput_.empty());
@@ -391,8 +385,9 @@ class UdevRuleOnTestbedTest : public ::testing::Test {
   }
 
   test::MouseTestbed testbed_{WithOtherDevices()};
+  test::InputTestbed input_{testbed_};
   std::unique_ptr<udev, decltype(&udev_unref)> udev_{udev_new(), udev_unref};
-  std::set<std::string> mouseHidraw_, mouseEvents_, mouseOther_, otherDevices_;
+  std::set<std::string> mouseHidraw_, mouseEvents_, mouseInputs_, otherDevices_;
   std::string uinput_, otherMisc_;
 };
 
@@ -404,7 +399,7 @@ TEST_F(UdevRuleOnTestbedTest, TheTestbedShowsWhatTheRulesAreAbout) {
       udev_device_get_parent_with_subsystem_devtype(devices.at(*mouseEvents_.begin()).get(), "usb", "usb_device");
   ASSERT_NE(usb, nullptr);
   EXPECT_STREQ(udev_device_get_sysattr_value(usb, "idVendor"), "3a5c");
-  for (const auto& set : {mouseHidraw_, mouseEvents_, mouseOther_, otherDevices_}) {
+  for (const auto& set : {mouseHidraw_, mouseEvents_, mouseInputs_, otherDevices_}) {
     for (const auto& p : set) EXPECT_EQ(devices.count(p), 1u) << p;
   }
 }
