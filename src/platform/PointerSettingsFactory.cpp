@@ -37,9 +37,7 @@ Desktop KnownDesktop(const std::string& list) {
 }  // namespace
 
 PointerSession PointerSession::FromEnvironment() {
-  PointerSession session{Env("XDG_CURRENT_DESKTOP"), Env("XDG_SESSION_TYPE"), Env("WAYLAND_DISPLAY"), Env("DISPLAY")};
-  if (const std::string root = Env("ORBEKO_SYSFS_ROOT"); !root.empty()) session.sysfsRoot = root;
-  return session;
+  return {Env("XDG_CURRENT_DESKTOP"), Env("XDG_SESSION_TYPE"), Env("WAYLAND_DISPLAY"), Env("DISPLAY")};
 }
 
 std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& session, std::chrono::milliseconds timeout,

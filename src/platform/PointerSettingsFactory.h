@@ -14,7 +14,7 @@ struct PointerSession {
   std::string sessionType;         // XDG_SESSION_TYPE
   std::string waylandDisplay;      // WAYLAND_DISPLAY
   std::string display;             // DISPLAY
-  std::string sysfsRoot = "/sys";  // ORBEKO_SYSFS_ROOT, where Plasma on Wayland finds the mouse's devices
+  std::string sysfsRoot = "/sys";  // where Plasma on Wayland finds the mouse's devices
 
   static PointerSession FromEnvironment();
 };
