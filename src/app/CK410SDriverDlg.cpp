@@ -140,7 +140,7 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
                                     FirmwareFiles::For(app_.paths.programFolder, app_.deviceModel).startupFlasher,
                                     shell_, app_.notifier(), DefaultSleeper());
   };
-  link_ = CreateHidBackend(HidBackendOptions::FromEnvironment(app_.options().emulate, app_.options().traceHid));
+  link_ = CreateHidBackend({.emulate = app_.options().emulate, .traceHid = app_.options().traceHid});
   device_ = std::make_unique<CUSBDriver>(*link_.backend);
   profiles_ = std::make_unique<ProfileState>(app_.paths.dataFolder, app_.notifier());
   macros_ = std::make_unique<MacroLibrary>(app_.paths.dataFolder, app_.notifier());

@@ -11,8 +11,7 @@ namespace orbeko::ctl {
 // over it, set up for the installation's device model.
 struct CtlLink {
   explicit CtlLink(const CtlContext& context)
-      : set(CreateHidBackend(HidBackendOptions::FromEnvironment(context.emulate, context.traceHid))),
-        driver(*set.backend) {
+      : set(CreateHidBackend({.emulate = context.emulate, .traceHid = context.traceHid})), driver(*set.backend) {
     driver.SetDeviceModel(context.deviceModel);
     driver.CreateLinkWindow();
   }

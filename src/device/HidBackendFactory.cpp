@@ -1,7 +1,5 @@
 #include "device/HidBackendFactory.h"
 
-#include <cstdlib>
-
 #include "device/HidrawBackend.h"
 #include "device/TracingHidBackend.h"
 
@@ -34,15 +32,6 @@ class BorrowedBackend final : public HidBackend {
 
 }  // namespace
 
-HidBackendOptions HidBackendOptions::FromEnvironment(bool emulate, bool traceHid) {
-  HidBackendOptions options;
-  options.emulate = emulate;
-  options.traceHid = traceHid;
-  if (const char* sysfs = std::getenv("ORBEKO_SYSFS_ROOT"); sysfs && *sysfs) options.sysfsRoot = sysfs;
-  if (const char* dev = std::getenv("ORBEKO_DEV_ROOT"); dev && *dev) options.devRoot = dev;
-  return options;
-}
-
 HidBackendSet CreateHidBackend(const HidBackendOptions& options) {
   HidBackendSet set;
   std::shared_ptr<HidBackend> inner;
@@ -50,7 +39,7 @@ HidBackendSet CreateHidBackend(const HidBackendOptions& options) {
     set.emulatedMouse = std::make_shared<EmulatedMouse>();
     inner = set.emulatedMouse;
   } else {
-    inner = std::make_shared<HidrawBackend>(options.sysfsRoot, options.devRoot);
+    inner = std::make_shared<HidrawBackend>();
   }
   if (options.traceHid) {
     set.backend = std::make_unique<TracingHidBackend>(inner, options.traceSink);

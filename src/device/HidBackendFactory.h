@@ -13,14 +13,8 @@ namespace orbeko {
 struct HidBackendOptions {
   bool emulate = false;   // --emulate
   bool traceHid = false;  // --trace-hid
-  // Roots of the hidraw backend; tests and diagnostics point them at a fixture tree.
-  std::string sysfsRoot = "/sys";
-  std::string devRoot = "/dev";
   // Receives each trace line (without newline); empty: standard error.
-  std::function<void(const std::string& line)> traceSink;
-
-  // The options with the roots taken from ORBEKO_SYSFS_ROOT and ORBEKO_DEV_ROOT when these are set.
-  static HidBackendOptions FromEnvironment(bool emulate, bool traceHid);
+  std::function<void(const std::string& line)> traceSink = nullptr;
 };
 
 struct HidBackendSet {

@@ -328,7 +328,7 @@ TEST(EmulatedMouseTest, PresenceCallbackAndDeadHandles) {
 
 TEST(TracingHidBackendTest, OneLinePerTransfer) {
   std::vector<std::string> lines;
-  auto set = CreateHidBackend({true, true, "/sys", "/dev", [&](const std::string& l) { lines.push_back(l); }});
+  auto set = CreateHidBackend({true, true, [&](const std::string& l) { lines.push_back(l); }});
   ASSERT_TRUE(set.emulatedMouse);
   RecordingSleeper sleeper;
   CUSBDriver driver(*set.backend, sleeper);
@@ -352,20 +352,13 @@ TEST(TracingHidBackendTest, OneLinePerTransfer) {
   EXPECT_EQ(lines[4], "hid set-feature 06 01 08" + zeros(30) + " failed");
 }
 
-TEST(HidBackendFactoryTest, RootsFromTheEnvironment) {
-  {
-    test::ScopedEnv sysfs("ORBEKO_SYSFS_ROOT", "/tmp/fixture/sys");
-    test::ScopedEnv dev("ORBEKO_DEV_ROOT", std::nullopt);
-    const auto options = HidBackendOptions::FromEnvironment(false, true);
-    EXPECT_EQ(options.sysfsRoot, "/tmp/fixture/sys");
-    EXPECT_EQ(options.devRoot, "/dev");
-    EXPECT_TRUE(options.traceHid);
-    auto set = CreateHidBackend(options);
-    EXPECT_TRUE(set.backend);
-    EXPECT_FALSE(set.emulatedMouse);
-  }
-  test::ScopedEnv sysfs("ORBEKO_SYSFS_ROOT", std::nullopt);
-  EXPECT_EQ(HidBackendOptions::FromEnvironment(true, false).sysfsRoot, "/sys");
+TEST(HidBackendFactoryTest, TheEmulatedMouseOnlyWhenAskedFor) {
+  const auto hidraw = CreateHidBackend({.emulate = false, .traceHid = true});
+  EXPECT_TRUE(hidraw.backend);
+  EXPECT_FALSE(hidraw.emulatedMouse);
+  const auto emulated = CreateHidBackend({.emulate = true, .traceHid = false});
+  EXPECT_TRUE(emulated.backend);
+  EXPECT_TRUE(emulated.emulatedMouse);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// orbeko-ctl list and version, run as a user would run them.
+// orbeko-ctl with the emulated mouse, run as a user would run them (the real hidraw path runs against the
+// mouse's umockdev testbed, in tests/umockdev).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "device/CUSBDriver.h"
-#include "device/EmulatedMouse.h"
-#include "device/HidFixtures.h"
+#include "support/TestSupport.h"
 
 extern char** environ;
 
@@ -71,14 +70,7 @@ class DeviceCommandsTest : public ::testing::Test {
     std::filesystem::create_directories(data_ / "ORBEKO/7316");
     test::WriteFile(data_ / "ORBEKO/7316/DeviceModel.ini", "[Orbeko]\nDeviceModel=K41\n");
   }
-  std::map<std::string, std::string> Env(const test::HidrawTree* tree = nullptr) const {
-    std::map<std::string, std::string> env{{"XDG_DATA_HOME", data_.path()}};
-    if (tree) {
-      env["ORBEKO_SYSFS_ROOT"] = tree->sysfsRoot();
-      env["ORBEKO_DEV_ROOT"] = tree->devRoot();
-    }
-    return env;
-  }
+  std::map<std::string, std::string> Env() const { return {{"XDG_DATA_HOME", data_.path()}}; }
   test::TempDir data_;
 };
 
@@ -89,76 +81,6 @@ TEST_F(DeviceCommandsTest, VersionOfTheEmulatedMouseWithTrace) {
   std::string zeros;
   for (int i = 0; i < 29; ++i) zeros += " 00";
   EXPECT_EQ(r.err, "hid set-feature 06 80 00 00" + zeros + "\nhid get-feature 06 80 01 05" + zeros + "\n");
-}
-
-TEST_F(DeviceCommandsTest, ListOnAFixtureTree) {
-  test::HidrawTree tree;
-  const auto vendor = EmulatedMouse::VendorReportDescriptor(0x06, 32);
-  tree.Add(0, CUSBDriver::kVendorId, CUSBDriver::kProductId, test::LoadHidFixture("boot-mouse-hid111.hex"));
-  tree.Add(1, CUSBDriver::kVendorId, CUSBDriver::kProductId, vendor, test::HidrawTree::Node::kReadOnly);
-  tree.Add(2, 0x046D, 0xC077, test::LoadHidFixture("pixart-optical-mouse-093a-2510.hex"));
-  tree.Add(3, CUSBDriver::kVendorId, CUSBDriver::kProductId, vendor);
-  tree.Add(4, CUSBDriver::kVendorId, CUSBDriver::kProductId, EmulatedMouse::VendorReportDescriptor(0x07, 8));
-  const CtlResult r = Ctl({"list"}, Env(&tree));
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string dev = tree.devRoot();
-  auto row = [](const std::string& path, const char* id, const char* length, const char* note) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%-24s %-9s %-13s %s\n", path.c_str(), id, length, note);
-    return std::string(line);
-  };
-  EXPECT_EQ(
-      r.out,
-      row("PATH", "REPORT ID", "REPORT LENGTH", "NOTE") + row(dev + "/hidraw0", "-", "-", "no vendor channel") +
-          row(dev + "/hidraw1", "6", "33", ("cannot open " + dev + "/hidraw1 for writing: Is a directory").c_str()) +
-          row(dev + "/hidraw3", "6", "33", "opened") + row(dev + "/hidraw4", "7", "9", ""));
-}
-
-TEST_F(DeviceCommandsTest, NoMouse) {
-  test::HidrawTree tree;
-  tree.Add(0, 0x046D, 0xC077, test::LoadHidFixture("pixart-optical-mouse-093a-2510.hex"));
-  for (const char* command : {"list", "version"}) {
-    const CtlResult r = Ctl({command}, Env(&tree));
-    EXPECT_EQ(r.status, 1) << command;
-    EXPECT_EQ(r.out, "") << command;
-    EXPECT_EQ(r.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n") << command;
-  }
-  // The real sysfs of a build machine has no such mouse either, or not one this test may open.
-  const CtlResult real = Ctl({"list"}, Env());
-  EXPECT_TRUE(real.status == 0 || real.status == 1);
-}
-
-TEST_F(DeviceCommandsTest, ANodeThatWillNotOpenIsExplained) {
-  test::HidrawTree tree;
-  tree.Add(0, CUSBDriver::kVendorId, CUSBDriver::kProductId, EmulatedMouse::VendorReportDescriptor(0x06, 32),
-           test::HidrawTree::Node::kMissing);
-  const std::string reason = "cannot open " + tree.devRoot() + "/hidraw0 for reading: No such file or directory";
-  const CtlResult list = Ctl({"list"}, Env(&tree));
-  EXPECT_EQ(list.status, 1);
-  EXPECT_NE(list.out.find(reason + "\n"), std::string::npos) << list.out;
-  EXPECT_EQ(list.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n");
-  // Without a table, the reason goes with the notice; the access hint is only for a refused access.
-  const CtlResult version = Ctl({"version"}, Env(&tree));
-  EXPECT_EQ(version.status, 1);
-  EXPECT_EQ(version.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\norbeko-ctl: " + reason + "\n");
-}
-
-TEST_F(DeviceCommandsTest, VersionThroughHidraw) {
-  test::HidrawTree tree("fakedev");
-  const std::string node =
-      tree.Add(0, CUSBDriver::kVendorId, CUSBDriver::kProductId, EmulatedMouse::VendorReportDescriptor(0x06, 32));
-  auto env = Env(&tree);
-  env["LD_PRELOAD"] = ORBEKO_FAKE_HIDRAW;
-  env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
-  test::WriteFile(node + ".reply", std::string("\x80\x00\x07", 3));
-  CtlResult r = Ctl({"version"}, env);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "V 0.0.7\n");
-  // A failing query reads "Unknown".
-  std::filesystem::remove(node + ".reply");
-  r = Ctl({"version"}, env);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Unknown\n");
 }
 
 TEST_F(DeviceCommandsTest, UsageErrors) {

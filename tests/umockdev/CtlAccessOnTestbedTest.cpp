@@ -206,11 +206,29 @@ TEST(CtlAccessOnTestbedTest, AnotherMakersMouseAndAKeyboardAreNeverOpened) {
   EXPECT_GT(testbed.Opens(testbed.VendorIndex()), 0);
 }
 
+TEST(CtlAccessOnTestbedTest, NoMouseAmongOtherDevices) {
+  // Only another maker's mouse is plugged in, with a collection laid out like ours.
+  TestbedDescription d;
+  static_cast<TestbedDevice&>(d) =
+      Other(0xC077, "USB Optical Mouse", "pci0000:00/0000:00:14.0/usb1/1-3", {0, 1, 2, 0, 2});
+  MouseTestbed testbed(d);
+  ASSERT_EQ(testbed.Error(), "");
+  test::TempDir data;
+  for (const char* command : {"list", "version"}) {
+    const CtlResult r = Ctl(data.path(), {command});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err, kNoMouse) << command;
+  }
+  EXPECT_EQ(testbed.Opens(0), 0);
+}
+
 TEST(CtlAccessOnTestbedTest, OfTwoMiceTheFirstInNodeOrderIsUsedAndListSaysWhich) {
   // The mouse plugged in first got hidraw8-10, the second hidraw5-7: the node numbers decide, in numeric
-  // order (hidraw7 before hidraw10), not the order of plugging or of the names.
+  // order (hidraw7 before hidraw10), not the order of plugging or of the names. The first one's vendor
+  // collection has another layout, which list shows as well.
   TestbedDescription d;
-  d.interfaces = {{0, 1, 2, 8, 0}, {1, 1, 1, 9, 1}, {2, 0, 0, 10, 2}};
+  d.interfaces = {{0, 1, 2, 8, 0}, {1, 1, 1, 9, 1}, {2, 0, 0, 10, 2, EmulatedMouse::VendorReportDescriptor(7, 8)}};
   TestbedDevice second;
   second.usbPath = "pci0000:00/0000:00:14.0/usb1/1-3";
   second.usbName = "1-3";
@@ -226,7 +244,7 @@ TEST(CtlAccessOnTestbedTest, OfTwoMiceTheFirstInNodeOrderIsUsedAndListSaysWhich)
             ListHeader() + ListRow("/dev/hidraw5", "-", "-", "no vendor channel") +
                 ListRow("/dev/hidraw6", "-", "-", "no vendor channel") + ListRow("/dev/hidraw7", "6", "33", "opened") +
                 ListRow("/dev/hidraw8", "-", "-", "no vendor channel") +
-                ListRow("/dev/hidraw9", "-", "-", "no vendor channel") + ListRow("/dev/hidraw10", "6", "33", ""));
+                ListRow("/dev/hidraw9", "-", "-", "no vendor channel") + ListRow("/dev/hidraw10", "7", "9", ""));
   const CtlResult version = Ctl(data.path(), {"version"});
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_FALSE(testbed.Mouse(1).Transfers().empty());

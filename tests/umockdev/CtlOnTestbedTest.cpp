@@ -105,6 +105,17 @@ TEST_F(CtlOnTestbedTest, ListAndVersionFindTheVendorInterface) {
   ExpectOnlyTheVendorNodeOpened();
 }
 
+TEST_F(CtlOnTestbedTest, VersionIsWhatTheMouseAnswersOrUnknown) {
+  testbed_.Mouse().SetFirmwareVersion(7);
+  const CtlResult seven = Ctl(data_.path(), {"version"});
+  EXPECT_EQ(seven.status, 0) << seven.err;
+  EXPECT_EQ(seven.out, "V 0.0.7\n");
+  testbed_.Mouse().FailReplies(1);
+  const CtlResult refused = Ctl(data_.path(), {"version"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "Unknown\n");
+}
+
 TEST_F(CtlOnTestbedTest, ApplyTracesAsTheEmulatedMouseDoes) {
   // The saved files name the data folder, so both runs use the same one, fresh each time.
   const CtlResult emulated = Ctl(data_.path(), {"--emulate", "--trace-hid", "apply"});
