@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -187,34 +188,44 @@ TEST(RecordReplayTest, ACheckedInRecordReplays) {
   EXPECT_EQ(unanswered.out, "Unknown\n");
 }
 
+// Records the testbed as README.md asks a user to record the mouse: its devices (with umockdev-record), and
+// the vendor node's ioctls while orbeko-ctl runs `args`, into `folder`. What the command gave on the testbed.
+Outcome RecordTestbed(const std::string& folder, const std::string& dataHome, const std::vector<std::string>& args,
+                      Outcome* list = nullptr) {
+  test::MouseTestbed testbed;
+  EXPECT_EQ(testbed.Error(), "");
+  if (!testbed.Error().empty()) return {-1, "", ""};
+  // umockdev-record reads sysfs through the preload library as any program does, and asks udevadm for the
+  // devices' properties.
+  std::vector<std::string> record{"umockdev-record"};
+  for (int i = 0; i < static_cast<int>(testbed.Description().interfaces.size()); ++i) {
+    record.push_back(testbed.Node(i));
+  }
+  const Outcome devices = Spawn(record, dataHome, true);
+  EXPECT_EQ(devices.status, 0) << devices.err;
+  const auto descriptor =
+      EmulatedMouse::VendorReportDescriptor(EmulatedMouse::kDefaultReportId, EmulatedMouse::kDefaultReportCount);
+  EXPECT_NE(devices.out.find("H: report_descriptor=" + Hex(descriptor) + "\n"), std::string::npos) << devices.out;
+  EXPECT_NE(devices.out.find("A: idVendor=3a5c\\n\n"), std::string::npos) << devices.out;
+  test::WriteFile(folder + "/mouse.umockdev", devices.out);
+
+  if (list) *list = Spawn({ORBEKO_CTL, "list"}, dataHome, true);
+  std::vector<std::string> command{ORBEKO_CTL};
+  command.insert(command.end(), args.begin(), args.end());
+  const Outcome live = Spawn(command, dataHome, true);
+  std::string name = "orbeko-ctl";
+  for (const auto& a : args) name += a == "--trace-hid" ? "" : " " + a;
+  test::WriteFile(folder + "/mouse.ioctl",
+                  IoctlRecord(testbed.Node(testbed.VendorIndex()), testbed.Mouse().Transfers(), name));
+  return live;
+}
+
 TEST(RecordReplayTest, TheTestbedRecordsAndItsRecordReplays) {
   test::TempDir data;
   test::TempDir made;
-  Outcome live;
   Outcome liveList;
-  {
-    test::MouseTestbed testbed;
-    ASSERT_EQ(testbed.Error(), "");
-    // umockdev-record reads sysfs through the preload library as any program does, and asks udevadm for the
-    // devices' properties.
-    std::vector<std::string> record{"umockdev-record"};
-    for (int i = 0; i < static_cast<int>(testbed.Description().interfaces.size()); ++i) {
-      record.push_back(testbed.Node(i));
-    }
-    const Outcome devices = Spawn(record, data.path(), true);
-    ASSERT_EQ(devices.status, 0) << devices.err;
-    const auto descriptor =
-        EmulatedMouse::VendorReportDescriptor(EmulatedMouse::kDefaultReportId, EmulatedMouse::kDefaultReportCount);
-    EXPECT_NE(devices.out.find("H: report_descriptor=" + Hex(descriptor) + "\n"), std::string::npos) << devices.out;
-    EXPECT_NE(devices.out.find("A: idVendor=3a5c\\n\n"), std::string::npos) << devices.out;
-    test::WriteFile(made / "mouse.umockdev", devices.out);
-
-    liveList = Spawn({ORBEKO_CTL, "list"}, data.path(), true);
-    live = Spawn({ORBEKO_CTL, "--trace-hid", "version"}, data.path(), true);
-    ASSERT_EQ(live.status, 0) << live.err;
-    const std::string node = testbed.Node(testbed.VendorIndex());
-    test::WriteFile(made / "mouse.ioctl", IoctlRecord(node, testbed.Mouse().Transfers(), "orbeko-ctl version"));
-  }
+  const Outcome live = RecordTestbed(made.path(), data.path(), {"--trace-hid", "version"}, &liveList);
+  ASSERT_EQ(live.status, 0) << live.err;
 
   // Replayed, the record gives what the testbed gave.
   const Outcome list = Replay(made.path(), {"list"}, data.path());
@@ -230,6 +241,23 @@ TEST(RecordReplayTest, TheTestbedRecordsAndItsRecordReplays) {
       test::WriteFile(kFixtures + "/" + name, test::ReadFile(made / name));
     }
   }
+}
+
+TEST(RecordReplayTest, AnApplyRecordReplays) {
+  // A user records the command that goes wrong, which may be an apply: its feature reports are answered in
+  // the recorded order, and its output reports (write()s, not in an ioctl record) go to the node's file.
+  test::TempDir data;
+  test::TempDir made;
+  const Outcome live = RecordTestbed(made.path(), data.path(), {"--trace-hid", "apply"});
+  ASSERT_EQ(live.status, 0) << live.err;
+  // The replay starts from a fresh data folder too.
+  for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+
+  const Outcome replay = Replay(made.path(), {"--trace-hid", "apply"}, data.path());
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, live.out);
+  EXPECT_EQ(TraceLines(replay.err), TraceLines(live.err));
+  EXPECT_NE(TraceLines(replay.err).find("hid output "), std::string::npos);
 }
 
 }  // namespace
