@@ -30,6 +30,8 @@ constexpr int kInputMajor = 13;
 constexpr int kEventMinorBase = 64;
 constexpr int kEvdevVersion = 0x010001;
 constexpr int kUinputVersion = 5;
+// The events a reader's buffer holds: evdev's smallest, which a mouse gets (a power of two, one kept free).
+constexpr std::size_t kEvdevBufferSize = 64;
 constexpr const char* kUinputNode = "/dev/uinput";
 constexpr std::size_t kBitsPerLong = sizeof(unsigned long) * CHAR_BIT;
 
@@ -782,20 +784,33 @@ void InputTestbed::Feed(int index, const std::vector<Event>& events) {
   Node& node = *nodes_.at(index);
   std::lock_guard lock(shared_->mutex);
   if (node.writer < 0) return;
-  std::vector<input_event> raw(events.size());
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    raw[i].input_event_sec = now.tv_sec;
-    raw[i].input_event_usec = now.tv_nsec / 1000;
-    raw[i].type = events[i].type;
-    raw[i].code = events[i].code;
-    raw[i].value = events[i].value;
-    if (!node.grab && node.mouseOwn && node.row.kind == InputKind::kPointer) shared_->desktop.push_back(events[i]);
-  }
-  const std::size_t size = raw.size() * sizeof(input_event);
-  if (::write(node.writer, raw.data(), size) != static_cast<ssize_t>(size)) {
-    std::fprintf(stderr, "InputTestbed: cannot queue %zu events on %s\n", events.size(), node.devnode.c_str());
+  auto queue = [&](const Event& e) {
+    input_event raw{};
+    raw.input_event_sec = now.tv_sec;
+    raw.input_event_usec = now.tv_nsec / 1000;
+    raw.type = e.type;
+    raw.code = e.code;
+    raw.value = e.value;
+    if (::write(node.writer, &raw, sizeof raw) != static_cast<ssize_t>(sizeof raw)) {
+      std::fprintf(stderr, "InputTestbed: cannot queue an event on %s\n", node.devnode.c_str());
+    }
+  };
+  for (const Event& e : events) {
+    if (!node.grab && node.mouseOwn && node.row.kind == InputKind::kPointer) shared_->desktop.push_back(e);
+    // A reader's buffer that fills up loses everything it holds: evdev leaves SYN_DROPPED and the newest
+    // event (drivers/input/evdev.c, __pass_event).
+    int pending = 0;
+    ::ioctl(node.keeper, FIONREAD, &pending);
+    if (static_cast<std::size_t>(pending) / sizeof(input_event) + 1 >= kEvdevBufferSize) {
+      std::vector<std::uint8_t> lost(static_cast<std::size_t>(pending));
+      if (::read(node.keeper, lost.data(), lost.size()) != pending) {
+        std::fprintf(stderr, "InputTestbed: cannot drop the events queued on %s\n", node.devnode.c_str());
+      }
+      queue({EV_SYN, SYN_DROPPED, 0});
+    }
+    queue(e);
   }
 }
 

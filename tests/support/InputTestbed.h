@@ -80,7 +80,8 @@ class InputTestbed {
   std::string InputSyspath(int index) const;
 
   // The events queued for the node's readers, stamped with the time now. While nobody holds the grab the
-  // desktop gets them as well.
+  // desktop gets them as well. More than the reader's buffer holds (63 unread events) overflow it as the
+  // kernel's does: SYN_DROPPED and the newest event are what is left.
   void Feed(int index, const std::vector<Event>& events);
   // Whether a reader holds the node's grab, and how many EVIOCGRAB calls it got.
   bool Grabbed(int index) const;

@@ -199,6 +199,18 @@ TEST_F(EvdevOnTestbedTest, SynDroppedDiscardsTheBrokenFrameAndForgetsHeldButtons
   EXPECT_EQ(Twin().emitted, (Events{Rel(REL_Y, 2), Syn()}));
 }
 
+TEST_F(EvdevOnTestbedTest, ABurstTheReaderMissedIsCutByTheKernelAndOnlyWholeFramesFollow) {
+  StartSwallowing({MouseMessage::kLeftDown});
+  // Twelve clicks (72 events) while the backend does not read: the node's buffer overflows at the 64th,
+  // in the middle of the eleventh click, and keeps SYN_DROPPED and that event.
+  Events burst;
+  for (int i = 0; i < 12; ++i) burst = Concat(burst, Click(BTN_RIGHT));
+  input.Feed(kPointer, burst);
+  watcher.RunUntilQuiet();
+  EXPECT_EQ(sink.reported, (std::vector<Report>{{0x204, 0}, {0x205, 0}}));
+  EXPECT_EQ(Twin().emitted, Click(BTN_RIGHT));
+}
+
 TEST_F(EvdevOnTestbedTest, AGrabHeldElsewhereIsSaidAndEventsStillReported) {
   // Another reader (a second instance, a remapping daemon) holds the node.
   LinuxEvdevNodes other;
