@@ -32,6 +32,8 @@ constexpr int kEvdevVersion = 0x010001;
 constexpr int kUinputVersion = 5;
 // The events a reader's buffer holds: evdev's smallest, which a mouse gets (a power of two, one kept free).
 constexpr std::size_t kEvdevBufferSize = 64;
+// Devices made through /dev/uinput get input and event numbers from here on.
+constexpr int kFirstUinputNumber = 20;
 constexpr const char* kUinputNode = "/dev/uinput";
 constexpr std::size_t kBitsPerLong = sizeof(unsigned long) * CHAR_BIT;
 
@@ -161,6 +163,80 @@ bool AddRecord(UMockdevTestbed* testbed, const char* subsystem, const std::strin
   return added;
 }
 
+// An input device and its event device as the kernel and udev's input_id builtin show them.
+struct InputRecord {
+  std::string inputSyspath;
+  std::string eventSyspath;
+  int event;
+  std::string name;
+  std::string phys;
+  input_id id;
+  Bits bits;
+  bool keyboard;
+  std::string bus;  // ID_BUS: "usb", or empty for a virtual device
+};
+
+bool AddInputRecords(UMockdevTestbed* testbed, const InputRecord& r) {
+  const std::string vendor = Format("%04x", r.id.vendor);
+  const std::string product = Format("%04x", r.id.product);
+  std::vector<std::pair<std::string, std::string>> attributes = {
+      {"name", r.name},
+      {"phys", r.phys},
+      {"uniq", ""},
+      {"id/bustype", Format("%04x", r.id.bustype)},
+      {"id/vendor", vendor},
+      {"id/product", product},
+      {"id/version", Format("%04x", r.id.version)},
+      {"properties", "0"},
+      {"modalias", Modalias(r.id, r.bits)},
+  };
+  std::vector<std::pair<std::string, std::string>> properties = {
+      {"PRODUCT", Format("%x/%x/%x/%x", r.id.bustype, r.id.vendor, r.id.product, r.id.version)},
+      {"NAME", "\"" + r.name + "\""},
+      {"PHYS", "\"" + r.phys + "\""},
+      {"UNIQ", "\"\""},
+      {"PROP", "0"},
+      {"MODALIAS", Modalias(r.id, r.bits)},
+  };
+  const std::pair<const char*, unsigned> types[] = {{"ev", 0},       {"key", EV_KEY}, {"rel", EV_REL},
+                                                    {"abs", EV_ABS}, {"msc", EV_MSC}, {"led", EV_LED},
+                                                    {"snd", EV_SND}, {"ff", EV_FF},   {"sw", EV_SW}};
+  for (const auto& [name, type] : types) {
+    const auto it = r.bits.find(type);
+    const std::string bitmap = SysfsBitmap(it != r.bits.end() ? it->second : std::set<unsigned>{}, MaxCode(type));
+    attributes.emplace_back(std::string("capabilities/") + name, bitmap);
+    if (it != r.bits.end()) {
+      std::string upper = name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      properties.emplace_back(upper, bitmap);
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> udev = {{"ID_INPUT", "1"}};
+  if (r.keyboard) {
+    udev.insert(udev.end(), {{"ID_INPUT_KEY", "1"}, {"ID_INPUT_KEYBOARD", "1"}});
+  } else {
+    udev.emplace_back("ID_INPUT_MOUSE", "1");
+  }
+  if (!r.bus.empty()) udev.insert(udev.end(), {{"ID_BUS", r.bus}, {"ID_VENDOR_ID", vendor}, {"ID_MODEL_ID", product}});
+  properties.insert(properties.end(), udev.begin(), udev.end());
+  std::vector<std::pair<std::string, std::string>> eventProperties = {
+      {"MAJOR", std::to_string(kInputMajor)},
+      {"MINOR", std::to_string(kEventMinorBase + r.event)},
+      {"DEVNAME", Format("/dev/input/event%d", r.event)},
+  };
+  eventProperties.insert(eventProperties.end(), udev.begin(), udev.end());
+  return AddRecord(testbed, "input", r.inputSyspath, attributes, properties, {{"device", "../.."}}) &&
+         AddRecord(testbed, "input", r.eventSyspath, {{"dev", Format("%d:%d", kInputMajor, kEventMinorBase + r.event)}},
+                   eventProperties, {{"device", ".."}});
+}
+
+void RemoveInputRecords(UMockdevTestbed* testbed, const std::string& inputSyspath, const std::string& eventSyspath) {
+  umockdev_testbed_uevent(testbed, eventSyspath.c_str(), "remove");
+  umockdev_testbed_uevent(testbed, inputSyspath.c_str(), "remove");
+  umockdev_testbed_remove_device(testbed, eventSyspath.c_str());
+  umockdev_testbed_remove_device(testbed, inputSyspath.c_str());
+}
+
 std::string Property(UMockdevTestbed* testbed, const std::string& syspath, const char* name) {
   gchar* value = umockdev_testbed_get_property(testbed, syspath.c_str(), name);
   std::string result = value ? value : "";
@@ -239,6 +315,8 @@ struct InputTestbed::Node {
   int keeper = -1;  // the testbed's own ends of the FIFO behind the node
   int writer = -1;
 
+  int event() const { return row.event; }
+
   bool Gone(UMockdevIoctlClient* client) const {
     const auto it = clients.find(client);
     return !present || it == clients.end() || it->second != generation;
@@ -262,10 +340,33 @@ struct InputTestbed::Node {
 struct InputTestbed::UinputNode {
   InputTestbed::Shared* shared = nullptr;
   UMockdevIoctlBase* handler = nullptr;
+  UMockdevTestbed* testbed = nullptr;
+  std::string root;
   bool present = true;  // the test's thread only
   // Under the shared lock.
   std::map<UMockdevIoctlClient*, std::size_t> clients;  // index into devices
   std::vector<UinputDevice> devices;
+  int nextNumber = kFirstUinputNumber;
+
+  // A created device shows in sysfs as a virtual input device with its event node, as the kernel's do; the
+  // node is a plain file (nothing reads a twin here, and a path missing from the testbed would be the
+  // machine's own).
+  InputRecord Record(const UinputDevice& device) const {
+    const std::string input = Format("/sys/devices/virtual/input/input%d", device.number);
+    Bits bits = device.bits;
+    bits[0].insert(EV_SYN);
+    return {input, input + Format("/event%d", device.number), device.number, device.name, "", device.id, bits, false,
+            ""};
+  }
+  void Show(const UinputDevice& device) {
+    std::ofstream(root + device.eventNode).close();
+    AddInputRecords(testbed, Record(device));
+  }
+  void Hide(const UinputDevice& device) {
+    const InputRecord r = Record(device);
+    RemoveInputRecords(testbed, r.inputSyspath, r.eventSyspath);
+    std::filesystem::remove(root + device.eventNode);
+  }
 
   // As Node::Prune; closing the descriptor destroys its device.
   void Prune() {
@@ -275,7 +376,10 @@ struct InputTestbed::UinputNode {
         continue;
       }
       UinputDevice& device = devices[it->second];
-      if (device.created) device.destroyed = true;
+      if (device.created && !device.destroyed) {
+        device.destroyed = true;
+        Hide(device);
+      }
       g_object_unref(it->first);
       it = clients.erase(it);
     }
@@ -464,9 +568,15 @@ gboolean OnUinputIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer
     } else {
       device.created = true;
       device.destroyed = false;
+      device.number = uinput->nextNumber++;
+      device.eventNode = Format("/dev/input/event%d", device.number);
+      uinput->Show(device);
     }
   } else if (request == UI_DEV_DESTROY) {
-    if (live) device.destroyed = true;
+    if (live) {
+      device.destroyed = true;
+      uinput->Hide(device);
+    }
   } else if (request == UI_GET_VERSION) {
     lock.unlock();
     Reply(client, &kUinputVersion, sizeof kUinputVersion, 0);
@@ -544,6 +654,8 @@ InputTestbed::InputTestbed(MouseTestbed& mouse, std::vector<TestbedInputDevice> 
   }
   uinput_ = std::make_unique<UinputNode>();
   uinput_->shared = shared_.get();
+  uinput_->testbed = mouse_.Raw();
+  uinput_->root = mouse_.Root();
 
   // The handlers first, so a node answers from the moment its device is announced.
   std::string failure;
@@ -680,59 +792,8 @@ bool InputTestbed::AddDevice(Node& node) {
     node.grab = nullptr;
   }
 
-  const std::string hex = Format("%04x", node.id.vendor);
-  const std::string product = Format("%04x", node.id.product);
-  std::vector<std::pair<std::string, std::string>> attributes = {
-      {"name", node.name},
-      {"phys", node.phys},
-      {"uniq", ""},
-      {"id/bustype", Format("%04x", node.id.bustype)},
-      {"id/vendor", hex},
-      {"id/product", product},
-      {"id/version", Format("%04x", node.id.version)},
-      {"properties", "0"},
-      {"modalias", Modalias(node.id, node.bits)},
-  };
-  std::vector<std::pair<std::string, std::string>> properties = {
-      {"PRODUCT", Format("%x/%x/%x/%x", node.id.bustype, node.id.vendor, node.id.product, node.id.version)},
-      {"NAME", "\"" + node.name + "\""},
-      {"PHYS", "\"" + node.phys + "\""},
-      {"UNIQ", "\"\""},
-      {"PROP", "0"},
-      {"MODALIAS", Modalias(node.id, node.bits)},
-  };
-  const std::pair<const char*, unsigned> types[] = {{"ev", 0},       {"key", EV_KEY}, {"rel", EV_REL},
-                                                    {"abs", EV_ABS}, {"msc", EV_MSC}, {"led", EV_LED},
-                                                    {"snd", EV_SND}, {"ff", EV_FF},   {"sw", EV_SW}};
-  for (const auto& [name, type] : types) {
-    const auto it = node.bits.find(type);
-    const std::string bitmap = SysfsBitmap(it != node.bits.end() ? it->second : std::set<unsigned>{}, MaxCode(type));
-    attributes.emplace_back(std::string("capabilities/") + name, bitmap);
-    if (it != node.bits.end()) {
-      std::string upper = name;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      properties.emplace_back(upper, bitmap);
-    }
-  }
-  // What udev's input_id and usb_id builtins add.
-  std::vector<std::pair<std::string, std::string>> udev = {{"ID_INPUT", "1"}};
-  if (node.row.kind == InputKind::kKeyboard) {
-    udev.insert(udev.end(), {{"ID_INPUT_KEY", "1"}, {"ID_INPUT_KEYBOARD", "1"}});
-  } else {
-    udev.emplace_back("ID_INPUT_MOUSE", "1");
-  }
-  udev.insert(udev.end(), {{"ID_BUS", "usb"}, {"ID_VENDOR_ID", hex}, {"ID_MODEL_ID", product}});
-  properties.insert(properties.end(), udev.begin(), udev.end());
-  std::vector<std::pair<std::string, std::string>> eventProperties = {
-      {"MAJOR", std::to_string(kInputMajor)},
-      {"MINOR", std::to_string(kEventMinorBase + node.row.event)},
-      {"DEVNAME", node.devnode},
-  };
-  eventProperties.insert(eventProperties.end(), udev.begin(), udev.end());
-  if (!AddRecord(testbed, "input", node.inputSyspath, attributes, properties, {{"device", "../.."}}) ||
-      !AddRecord(testbed, "input", node.eventSyspath,
-                 {{"dev", Format("%d:%d", kInputMajor, kEventMinorBase + node.row.event)}}, eventProperties,
-                 {{"device", ".."}})) {
+  if (!AddInputRecords(testbed, {node.inputSyspath, node.eventSyspath, node.event(), node.name, node.phys, node.id,
+                                 node.bits, node.row.kind == InputKind::kKeyboard, "usb"})) {
     error_ = "umockdev cannot add the input devices of " + node.devnode;
     return false;
   }
@@ -755,11 +816,7 @@ void InputTestbed::RemoveDevice(Node& node) {
     node.writer = node.keeper = -1;
     shared_->Changed();
   }
-  UMockdevTestbed* testbed = mouse_.Raw();
-  umockdev_testbed_uevent(testbed, node.eventSyspath.c_str(), "remove");
-  umockdev_testbed_uevent(testbed, node.inputSyspath.c_str(), "remove");
-  umockdev_testbed_remove_device(testbed, node.eventSyspath.c_str());
-  umockdev_testbed_remove_device(testbed, node.inputSyspath.c_str());
+  RemoveInputRecords(mouse_.Raw(), node.inputSyspath, node.eventSyspath);
   std::filesystem::remove(mouse_.Root() + node.devnode);
 }
 

@@ -63,6 +63,9 @@ struct UinputDevice {
   bool created = false;
   bool destroyed = false;  // UI_DEV_DESTROY, or its descriptor closed
   std::vector<Event> emitted;
+  // While created: /sys/devices/virtual/input/inputN with its event device and /dev/input/eventN.
+  int number = -1;
+  std::string eventNode;
 };
 
 class InputTestbed {

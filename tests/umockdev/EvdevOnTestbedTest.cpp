@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -148,6 +149,22 @@ TEST_F(EvdevOnTestbedTest, TheTwinCopiesTheNodeAndIsGoneWithTheBackend) {
   backend.Stop();
   EXPECT_TRUE(Twin().destroyed);
   EXPECT_TRUE(input.WaitUntil([&] { return input.UinputOpen() == 0 && input.Readers(kPointer) == 0; }));
+}
+
+// The twin carries the mouse's ids and buttons, but it is no node of the mouse: a lookup while it exists
+// (a second start, another program's) must never read or grab it.
+TEST_F(EvdevOnTestbedTest, TheTwinIsNeverTakenForTheMouse) {
+  ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
+  const std::string twinNode = Twin().eventNode;
+  ASSERT_EQ(twinNode, "/dev/input/event20");
+  ASSERT_TRUE(std::filesystem::exists("/sys/class/input/event20/device/capabilities/key"));
+
+  LinuxEvdevNodes nodes;
+  std::string error;
+  EXPECT_EQ(nodes.FindMouseNodes(&error), std::vector<std::string>{input.EventNode(kPointer)});
+
+  backend.Stop();
+  EXPECT_FALSE(std::filesystem::exists("/sys/class/input/event20")) << "the twin goes with the backend";
 }
 
 TEST_F(EvdevOnTestbedTest, GrabbedOnlyWhileSomethingIsSwallowedAndTheRestReachesTheDesktop) {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/EvdevHookBackend.h"
 #include "platform/PointerSettingsFactory.h"
+#include "platform/PollFdWatcher.h"
 #include "support/InputTestbed.h"
 #include "support/MouseTestbed.h"
 #include "support/TestSupport.h"
@@ -18,6 +22,14 @@ namespace orbeko {
 namespace {
 
 using Args = std::vector<std::string>;
+
+class Sink final : public InputHookSink {
+ public:
+  void OnKeyEvent(std::uint32_t, std::uint32_t) override {}
+  bool OnMouseEvent(std::uint32_t, std::uint32_t) override { return false; }
+  bool IsIntercepted(std::uint32_t) const override { return false; }
+  void OnBackendLost(const std::string&) override {}
+};
 
 TEST(PointerSettingsOnTestbedTest, PlasmaOnWaylandFindsTheMousePointerInSys) {
   test::MouseTestbed mouse;
@@ -43,21 +55,54 @@ TEST(PointerSettingsOnTestbedTest, PlasmaOnWaylandFindsTheMousePointerInSys) {
   settings->SetSpeed(10);
   EXPECT_EQ(settings->log, std::vector<std::string>{"pointer speed: 0.000 (Plasma, kcminputrc, 1 device)"});
 
-  std::vector<Args> recorded;
-  std::istringstream lines(test::ReadFile(calls));
-  for (std::string line; std::getline(lines, line);) {
-    Args args;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, '\t');) args.push_back(field);
-    recorded.push_back(args);
-  }
-  ASSERT_EQ(recorded.size(), 2u);
+  auto takeCalls = [&] {
+    std::vector<Args> recorded;
+    std::istringstream lines(test::ReadFile(calls));
+    for (std::string line; std::getline(lines, line);) {
+      Args args;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, '\t');) args.push_back(field);
+      recorded.push_back(args);
+    }
+    std::filesystem::remove(calls);
+    return recorded;
+  };
+  auto speedFor = [](const std::string& device) {
+    return Args{"kwriteconfig6",
+                "--file",
+                "kcminputrc",
+                "--group",
+                "Libinput",
+                "--group",
+                "14940",
+                "--group",
+                "29462",
+                "--group",
+                device,
+                "--key",
+                "PointerAcceleration",
+                "--",
+                "0.000"};
+  };
   // One group for the pointer, by its decimal ids and the name the kernel gave it; not the keyboard (no
   // motion) and not the other vendor's mouse.
-  EXPECT_EQ(recorded[0],
-            (Args{"kwriteconfig6", "--file", "kcminputrc", "--group", "Libinput", "--group", "14940", "--group",
-                  "29462", "--group", "Orbeko K-Gaming Mouse", "--key", "PointerAcceleration", "--", "0.000"}));
+  auto recorded = takeCalls();
+  ASSERT_EQ(recorded.size(), 2u);
+  EXPECT_EQ(recorded[0], speedFor("Orbeko K-Gaming Mouse"));
   EXPECT_EQ(recorded[1].at(0), "dbus-send");
+
+  // With the input hooks' twin made through uinput, the desktop sees the pointer through it: its group too.
+  Sink sink;
+  PollFdWatcher watcher;
+  EvdevHookBackend backend;
+  ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
+  settings->log.clear();
+  settings->SetSpeed(10);
+  EXPECT_EQ(settings->log, std::vector<std::string>{"pointer speed: 0.000 (Plasma, kcminputrc, 2 devices)"});
+  recorded = takeCalls();
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(std::set<Args>(recorded.begin(), recorded.begin() + 2),
+            (std::set<Args>{speedFor("Orbeko K-Gaming Mouse"), speedFor("Orbeko K-Gaming Mouse (Orbeko filter)")}));
 }
 
 }  // namespace
