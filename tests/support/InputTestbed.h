@@ -4,10 +4,15 @@
 // input device (input/inputM, with the attributes and properties the kernel and udev's input_id give it) and
 // its event device (event/eventK) with the /dev/input/eventK node, another vendor's mouse beside it, and
 // /dev/uinput. The event nodes answer evdev's ioctls as drivers/input/evdev.c does (grab included) and give
-// the events a test feeds; /dev/uinput answers uinput's set-up ioctls and records what each device it makes
-// emits, so a test sees what the desktop would.
+// the events a test feeds; /dev/uinput answers uinput's set-up ioctls, shows each device it makes in sysfs
+// while it lives, and records what it emits, so a test sees what the desktop would.
 //
-// Declare it after its MouseTestbed (it must go first). It follows the mouse's Unplug and Plug.
+// Each event node is a FIFO holding the fed events: reads go to it unchanged (so blocking, non-blocking and
+// poll() follow the reader's own open flags), and the handler answers only what evdev answers otherwise
+// (ENODEV once the device is gone, EINVAL for a read shorter than an event).
+//
+// Declare it after its MouseTestbed, which must outlive it; it follows the mouse's Unplug and Plug, so the
+// mouse is unplugged or plugged only while this lives.
 
 #include <linux/input.h>
 
@@ -112,7 +117,8 @@ class InputTestbed {
   // stays: a path missing from the testbed would be looked up on the machine's own /dev.
   void SetUinputLoaded(bool loaded);
 
-  // Waits until `condition` holds, trying it again after each change the handlers make; false after `limit`.
+  // Waits until `condition` holds, trying it again after each change the handlers make and every few
+  // milliseconds (a closed descriptor shows only when looked at); false after `limit`.
   bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // For the C callbacks: one event node and its handler, /dev/uinput and its handler, and what they share
