@@ -634,7 +634,7 @@ void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
 }
 
 void CK410SDriverDlg::OnDeviceArrival() {
-  if (closing_ || opened_ || arrivalOpener_.joinable()) return;
+  if (closing_ || lost_ || opened_ || arrivalOpener_.joinable()) return;
   // Opening may take several tries: off the user-interface thread, with a bound.
   arrivalOpener_ = std::thread([this] {
     NameThisThread("orbeko-arrival");
@@ -674,6 +674,8 @@ void CK410SDriverDlg::OnDeviceRemoval() {
   app_.hooks().RemoveHooks();
   // A running apply fails on its next command and reports that itself.
   if (idle() == 0) return;
+  // The program ends after this notice: a plug while it is shown needs a new start, not a "found".
+  lost_ = true;
   ShowNotFound();
   RequestClose();
 }

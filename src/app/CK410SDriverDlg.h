@@ -210,6 +210,7 @@ class CK410SDriverDlg final : public QDialog {
   bool opened_ = false;
   std::atomic<bool> closing_{false};  // read by the arrival opener
   bool closeRequested_ = false;
+  bool lost_ = false;  // removed while idle: the program ends
   // Event loop levels: where Initialize ran, and whether the main loop runs above it.
   int startLoopLevel_ = 0;
   bool mainLoopRunning_ = false;

@@ -290,14 +290,25 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   // The hooks are back: these are counted.
   ClickAway(main, 4);
 
-  // Out while idle: the notice, then the end.
+  // Out while idle: the notice, then the end. Plugged in again while the notice is up, the mouse is left
+  // alone: the program is ending, and a new start takes it.
   testbed_.Unplug();
   const QString lost = WaitForBox("unplugged-while-idle");
   ASSERT_FALSE(lost.isEmpty()) << "no notice of the lost mouse";
   EXPECT_TRUE(QTest::qWaitFor([&] { return Shows(lost, "The K46 gaming mouse cannot be found."); }, 5000));
-  EXPECT_EQ(BoxesWithin(1000), 1);
-  EXPECT_TRUE(Dismiss(lost));
-  ASSERT_TRUE(driver_.waitForFinished(10000)) << "the program did not end";
+  const int opensBeforeReplug = VendorOpens();
+  testbed_.Plug();
+  // The notice closes itself; no other box comes before the program has ended.
+  QSet<QString> boxes;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (const QString box = WindowOf(Pid(), kBoxTitle); !box.isEmpty()) boxes.insert(box);
+        return driver_.state() == QProcess::NotRunning;
+      },
+      30000))
+      << "the program did not end";
+  EXPECT_EQ(boxes.size(), 1) << "a notice beside the one that says the program ends";
+  EXPECT_EQ(VendorOpens(), opensBeforeReplug) << "the mouse was opened by a program on its way out";
   EXPECT_EQ(driver_.exitStatus(), QProcess::NormalExit);
   const QString err = Err();
   EXPECT_EQ(err.count(QStringLiteral("orbeko-driver: The K46 gaming mouse cannot be found.")), 1) << err.toStdString();
