@@ -270,6 +270,7 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownFailure(failure).empty(); }, 5000)) << "not a failure text";
   EXPECT_TRUE(Dismiss(failure));
   EXPECT_TRUE(WindowOf(Pid(), kProgressTitle).isEmpty()) << "the progress window stayed";
+  EXPECT_TRUE(WindowOf(Pid(), kBoxTitle).isEmpty()) << "a later interface's removal said more";
   ExpectSameFiles(Contents(DataFolder()), filesBefore);
   EXPECT_EQ(driver_.state(), QProcess::Running);
   // The hooks went with the mouse: these clicks are not counted.
