@@ -7,7 +7,7 @@ namespace orbeko {
 
 // Every device lookup and ioctl of the evdev input backend goes through this one seam. The real nodes run in
 // tests on a umockdev testbed of the mouse; the seam is for what that cannot reach: runs under the
-// sanitizers, an event split across reads, an open refused to a test running as root.
+// sanitizers, an event split across reads, one uinput device refused and another not.
 // Each failing call returns -1 / false / empty and puts the reason (with strerror) into *error.
 class EvdevNodes {
  public:

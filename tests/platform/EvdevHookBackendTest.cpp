@@ -55,8 +55,8 @@ std::vector<Ev> Concat(std::vector<Ev> a, const std::vector<Ev>& b) {
 // The backend also runs on the real nodes of the mouse's umockdev testbed (tests/umockdev/
 // EvdevOnTestbedTest.cpp: lookup, grabs held elsewhere, twins, SYN_DROPPED, unplugs). This stand-in stays
 // for what that cannot do: run under the sanitizers (they do not mix with umockdev's preload library), split
-// an event across reads (evdev never does), refuse to open a node (the tests run as root, and a node missing
-// from the testbed would be looked up in the machine's own /dev), and fail only the second twin.
+// an event across reads (evdev never does), and fail only the second twin (a uinput driver that is there
+// does not refuse one device and not another).
 class FakeNodes final : public EvdevNodes {
  public:
   struct Device {
@@ -66,7 +66,6 @@ class FakeNodes final : public EvdevNodes {
   };
 
   std::vector<std::string> paths = {"/dev/input/event5"};
-  std::set<std::string> unopenable;
   int mirrorFailsAt = -1;  // the index of the CreateMirror call that fails
 
   std::map<std::string, Device> devices;
@@ -82,11 +81,7 @@ class FakeNodes final : public EvdevNodes {
 
   std::vector<std::string> FindMouseNodes(std::string*) override { return paths; }
 
-  int Open(const std::string& path, std::string* error) override {
-    if (unopenable.count(path)) {
-      *error = "cannot open " + path + ": " + std::strerror(EACCES);
-      return -1;
-    }
+  int Open(const std::string& path, std::string*) override {
     int fds[2];
     if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
     devices[path].read = fds[0];
@@ -354,54 +349,18 @@ TEST_F(EvdevHookBackendTest, StopFromInsideTheSinkEndsTheReadSafely) {
 
 // --- start, stop, loss ---
 
-struct StartFailure {
-  const char* name;
-  std::vector<std::string> paths;
-  std::set<std::string> unopenable;
-  int mirrorFailsAt;
-  std::vector<std::string> said;
-};
-void PrintTo(const StartFailure& c, std::ostream* os) {
-  *os << c.name;
-}
-
-const StartFailure kStartFailures[] = {
-    {"NoNodeOpens",
-     {kNode, kOtherNode},
-     {kNode, kOtherNode},
-     -1,
-     {"cannot open /dev/input/event5: Permission denied", "cannot open /dev/input/event6: Permission denied",
-      "70-orbeko-mouse.rules"}},
-    {"NoTwin", {kNode, kOtherNode}, {}, 1, {"cannot open /dev/uinput: Permission denied", "71-orbeko-uinput.rules"}},
-};
-
-class EvdevStartFailureTest : public EvdevHookBackendTest, public ::testing::WithParamInterface<StartFailure> {};
-
-TEST_P(EvdevStartFailureTest, SaysWhyAndLeavesNothingOpen) {
-  const StartFailure& c = GetParam();
-  nodes->paths = c.paths;
-  nodes->unopenable = c.unopenable;
-  nodes->mirrorFailsAt = c.mirrorFailsAt;
+// The twin of the second node refused: the first node and its twin are given back too.
+TEST_F(EvdevHookBackendTest, ATwinRefusedAtTheSecondNodeLeavesNothingOpen) {
+  nodes->paths = {kNode, kOtherNode};
+  nodes->mirrorFailsAt = 1;
   backend->SetSwallowed({0x201});
   EXPECT_FALSE(backend->Start(sink, watcher));
-  for (const std::string& s : c.said) EXPECT_NE(backend->error().find(s), std::string::npos) << backend->error();
+  EXPECT_EQ(backend->error(),
+            "cannot open /dev/uinput: Permission denied (/dev/uinput needs write access: see 71-orbeko-uinput.rules)");
   EXPECT_TRUE(nodes->handedOut.empty());
   EXPECT_TRUE(watcher.empty());
   for (const auto& [path, device] : nodes->devices) EXPECT_FALSE(device.grabbed) << path;
   EXPECT_EQ(backend->nodeCount(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(EvdevStart, EvdevStartFailureTest, ::testing::ValuesIn(kStartFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(EvdevHookBackendTest, StartRunsOnTheNodesThatOpen) {
-  nodes->paths = {kNode, kOtherNode};
-  nodes->unopenable = {kNode};
-  ASSERT_TRUE(backend->Start(sink, watcher));
-  EXPECT_EQ(backend->nodeCount(), 1u);
-  EXPECT_NE(backend->error().find("cannot open /dev/input/event5"), std::string::npos) << backend->error();
-  Send(Click(BTN_MIDDLE), kOtherNode);
-  EXPECT_EQ(sink.reported.size(), 2u);
 }
 
 TEST_F(EvdevHookBackendTest, StopGivesEverythingBackAndStartWorksAgain) {

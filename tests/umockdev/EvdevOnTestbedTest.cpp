@@ -3,6 +3,7 @@
 // evdev hook backend runs on top of it unchanged.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/PollFdWatcher.h"
 #include "support/InputTestbed.h"
 #include "support/MouseTestbed.h"
+#include "support/TestSupport.h"
 
 namespace orbeko {
 namespace {
@@ -353,6 +355,38 @@ TEST_F(EvdevTwoNodesOnTestbedTest, TheBackendIsLostOnceWhenItsLastNodeIsGone) {
   EXPECT_TRUE(watcher.empty());
   EXPECT_TRUE(input.Uinput().at(0).destroyed);
   EXPECT_EQ(input.ReadsWhileGone(kPointer) + input.ReadsWhileGone(kSecond), 2);
+}
+
+// A user the udev rule has not given the nodes (they stay root's, mode 0600): each refused open is said with
+// the rule, and the nodes that do open are used.
+TEST_F(EvdevTwoNodesOnTestbedTest, NodesTheUserMayNotOpenAreSaidWithTheRule) {
+  mouse.OpenToOthers();
+  const auto mode = [&](const std::string& node, mode_t bits) { ::chmod((mouse.Root() + node).c_str(), bits); };
+  mode("/dev/uinput", 0666);
+  mode(input.EventNode(kPointer), 0600);
+  mode(input.EventNode(kSecond), 0666);
+  const std::string hint = " (the udev rule 70-orbeko-mouse.rules gives the logged-in user the mouse's event nodes)";
+  test::AsUnprivilegedUser({}, [&] {
+    Sink sink;
+    PollFdWatcher watcher;
+    EvdevHookBackend backend;  // gives its descriptors back to the watcher, so it goes first
+    ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
+    EXPECT_EQ(backend.nodeCount(), 1u);
+    EXPECT_EQ(backend.error(), "cannot open /dev/input/event5: Permission denied" + hint);
+  });
+
+  mode(input.EventNode(kSecond), 0600);
+  test::AsUnprivilegedUser({}, [&] {
+    Sink sink;
+    PollFdWatcher watcher;
+    EvdevHookBackend backend;  // gives its descriptors back to the watcher, so it goes first
+    EXPECT_FALSE(backend.Start(sink, watcher));
+    EXPECT_EQ(
+        backend.error(),
+        "cannot open /dev/input/event5: Permission denied; cannot open /dev/input/event7: Permission denied" + hint);
+    EXPECT_TRUE(watcher.empty());
+  });
+  EXPECT_EQ(input.GrabCalls(kPointer), 0);
 }
 
 }  // namespace
