@@ -1,11 +1,10 @@
-// OpenDevice over the hidraw backend on fixture trees: which interface and which channel it picks.
+// OpenDevice over the hidraw backend on fixture trees: which channel it finds in a report descriptor, and
+// sysfs entries no kernel makes. Which node it takes among the kernel's, and why it takes none, is tested
+// on the mouse's umockdev testbed (tests/umockdev).
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,27 +55,6 @@ Opened Open(const HidrawTree& tree) {
   return {result, driver.OpenPath(), driver.reportId(), driver.reportCount()};
 }
 
-TEST(DiscoveryTest, OnlyTheVendorInterfaceOfTheMouseIsOpened) {
-  HidrawTree tree;
-  const Bytes vendor = EmulatedMouse::VendorReportDescriptor(0x06, 32);
-  tree.Add(0, 0x046D, 0xC077, vendor);  // another maker's device with the same layout
-  tree.Add(1, kVid, kPid, test::LoadHidFixture("boot-mouse-hid111.hex"));
-  tree.Add(2, kVid, kPid, test::LoadHidFixture("boot-keyboard-hid111.hex"));
-  const std::string path = tree.Add(3, kVid, kPid, vendor);
-  const Opened o = Open(tree);
-  EXPECT_EQ(o.result, 1);
-  EXPECT_EQ(o.path, path);
-  EXPECT_EQ(o.reportId, 0x06);
-  EXPECT_EQ(o.reportCount, 32);
-}
-
-TEST(DiscoveryTest, InterfacesAreTriedInNumericOrder) {
-  HidrawTree tree;
-  const std::string second = tree.Add(2, kVid, kPid, VendorCollection({{0x22, 2, 16}}));
-  tree.Add(10, kVid, kPid, VendorCollection({{0x22, 10, 16}}));
-  EXPECT_EQ(Open(tree).path, second);
-}
-
 TEST(DiscoveryTest, TheFirstMatchingCapabilityGivesIdAndLength) {
   HidrawTree tree;
   tree.Add(0, kVid, kPid, VendorCollection({{0x21, 4, 8}, {0x22, 5, 16}, {0x22, 6, 32}}));
@@ -99,21 +77,6 @@ TEST(DiscoveryTest, OnlyTheFirstTenCapabilitiesOfACollectionCount) {
   // Each top-level collection is examined on its own.
   const std::string path = tree.Add(1, kVid, kPid, Join(VendorCollection(ten), VendorCollection(tenth)));
   EXPECT_EQ(Open(tree).path, path);
-}
-
-TEST(DiscoveryTest, AnInterfaceThatOpensOnlyForReadingIsPassedOver) {
-  HidrawTree tree;
-  const Bytes vendor = VendorCollection({{0x22, 7, 32}});
-  tree.Add(0, kVid, kPid, vendor, Node::kReadOnly);
-  tree.Add(1, kVid, kPid, vendor, Node::kMissing);
-  const std::string good = tree.Add(2, kVid, kPid, vendor);
-  EXPECT_EQ(Open(tree).path, good);
-
-  HidrawTree none;
-  none.Add(0, kVid, kPid, vendor, Node::kReadOnly);
-  const Opened o = Open(none);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.path, "");
 }
 
 TEST(DiscoveryTest, ReportIdZeroIsAChannel) {
@@ -150,105 +113,20 @@ TEST(DiscoveryTest, BrokenSysfsEntriesAreSkipped) {
   EXPECT_TRUE(missing.Enumerate().empty());
 }
 
-// The hidraw backend, with chosen nodes refused as a user without the udev rule sees them.
-class DenyingBackend final : public HidBackend {
- public:
-  DenyingBackend(const HidrawTree& tree, std::set<std::string> denied)
-      : inner_(tree.sysfsRoot(), tree.devRoot()), denied_(std::move(denied)) {}
-  std::vector<HidInterfaceInfo> Enumerate() override { return inner_.Enumerate(); }
-  int Open(const std::string& path, HidAccess access) override {
-    deniedLast_ = denied_.count(path) > 0;
-    if (deniedLast_) {
-      denial_ = "cannot open " + path + " for reading: Permission denied";
-      return kInvalidHandle;
-    }
-    return inner_.Open(path, access);
-  }
-  void Close(int handle) override { inner_.Close(handle); }
-  bool SetFeature(int h, const std::uint8_t* r, std::size_t n) override { return inner_.SetFeature(h, r, n); }
-  bool GetFeature(int h, std::uint8_t* r, std::size_t n) override { return inner_.GetFeature(h, r, n); }
-  bool WriteOutput(int h, const std::uint8_t* r, std::size_t n) override { return inner_.WriteOutput(h, r, n); }
-  std::string lastError() const override { return deniedLast_ ? denial_ : inner_.lastError(); }
-  int lastErrorNumber() const override { return deniedLast_ ? EACCES : inner_.lastErrorNumber(); }
-
- private:
-  HidrawBackend inner_;
-  std::set<std::string> denied_;
-  bool deniedLast_ = false;
-  std::string denial_;
-};
-
-struct FailureCase {
-  const char* name;
-  // Fills the tree; returns the nodes to refuse.
-  std::function<std::set<std::string>(HidrawTree&)> build;
-  LinkFailure failure;
-  std::string reason;  // "@" stands for the device folder
-};
-
-class OpenFailureTest : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(OpenFailureTest, SaysWhyTheMouseWasNotOpened) {
-  const FailureCase& c = GetParam();
+TEST(DiscoveryTest, TheLastReasonGoesWhenTheMouseOpens) {
   HidrawTree tree;
-  DenyingBackend backend(tree, c.build(tree));
+  tree.Add(0, kVid, kPid, EmulatedMouse::VendorReportDescriptor(0x06, 32), Node::kMissing);
+  HidrawBackend backend(tree.sysfsRoot(), tree.devRoot());
   RecordingSleeper sleeper;
   CUSBDriver driver(backend, sleeper);
   EXPECT_EQ(driver.OpenDevice(), 0);
-  EXPECT_EQ(driver.lastFailure(), c.failure);
-  EXPECT_EQ(driver.accessDenied(), c.failure == LinkFailure::kAccessDenied);
-  std::string reason = c.reason;
-  if (const auto at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, tree.devRoot());
-  EXPECT_EQ(driver.lastError(), reason);
-
-  // Once the mouse opens, the old reason is gone.
+  EXPECT_EQ(driver.lastFailure(), LinkFailure::kOpenFailed);
+  EXPECT_EQ(driver.lastError(), "cannot open " + tree.devRoot() + "/hidraw0 for reading: No such file or directory");
   tree.Add(9, kVid, kPid, EmulatedMouse::VendorReportDescriptor(0x06, 32));
   EXPECT_EQ(driver.OpenDevice(), 1);
   EXPECT_EQ(driver.lastFailure(), LinkFailure::kNone);
   EXPECT_EQ(driver.lastError(), "");
 }
-
-const Bytes kVendor = EmulatedMouse::VendorReportDescriptor(0x06, 32);
-
-INSTANTIATE_TEST_SUITE_P(
-    DiscoveryTest, OpenFailureTest,
-    ::testing::Values(
-        FailureCase{"NoMouse",
-                    [](HidrawTree& t) {
-                      t.Add(0, 0x046D, 0xC077, kVendor);
-                      return std::set<std::string>{};
-                    },
-                    LinkFailure::kNotFound, "the mouse was not found (no HID interface with USB id 3a5c:7316)"},
-        FailureCase{"NoVendorChannel",
-                    [](HidrawTree& t) {
-                      t.Add(0, kVid, kPid, test::LoadHidFixture("boot-mouse-hid111.hex"));
-                      return std::set<std::string>{};
-                    },
-                    LinkFailure::kNotFound, "the mouse was found, but none of its interfaces has the vendor channel"},
-        FailureCase{"NodeMissing",
-                    [](HidrawTree& t) {
-                      t.Add(0, kVid, kPid, kVendor, Node::kMissing);
-                      return std::set<std::string>{};
-                    },
-                    LinkFailure::kOpenFailed, "cannot open @/hidraw0 for reading: No such file or directory"},
-        FailureCase{"NodeOpensOnlyForReading",
-                    [](HidrawTree& t) {
-                      t.Add(0, kVid, kPid, kVendor, Node::kReadOnly);
-                      return std::set<std::string>{};
-                    },
-                    LinkFailure::kOpenFailed, "cannot open @/hidraw0 for writing: Is a directory"},
-        FailureCase{"AccessDenied", [](HidrawTree& t) { return std::set<std::string>{t.Add(0, kVid, kPid, kVendor)}; },
-                    LinkFailure::kAccessDenied, "cannot open @/hidraw0 for reading: Permission denied"},
-        // Missing access is what the user can mend, so it is named whatever else failed before or after.
-        FailureCase{"AccessDeniedOutranksOtherFaults",
-                    [](HidrawTree& t) {
-                      t.Add(0, kVid, kPid, kVendor, Node::kMissing);
-                      const std::string denied = t.Add(1, kVid, kPid, kVendor);
-                      t.Add(2, kVid, kPid, kVendor, Node::kReadOnly);
-                      return std::set<std::string>{denied};
-                    },
-                    LinkFailure::kAccessDenied, "cannot open @/hidraw1 for reading: Permission denied"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(DiscoveryTest, UeventIds) {
   std::uint16_t v = 0;

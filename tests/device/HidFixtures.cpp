@@ -23,7 +23,7 @@ std::vector<std::uint8_t> LoadHidFixture(const std::string& name) {
   return bytes;
 }
 
-HidrawTree::HidrawTree(std::string devFolder) : devFolder_(std::move(devFolder)) {
+HidrawTree::HidrawTree() {
   std::filesystem::create_directories(dir_ / "sys/class/hidraw");
   std::filesystem::create_directories(devRoot());
 }
@@ -42,7 +42,6 @@ std::string HidrawTree::Add(int number, std::uint16_t vendorId, std::uint16_t pr
   WriteFile(device + "/report_descriptor", std::string(descriptor.begin(), descriptor.end()));
   const std::string path = devRoot() + "/" + name;
   if (node == Node::kFile) WriteFile(path, "");
-  if (node == Node::kReadOnly) std::filesystem::create_directories(path);
   return path;
 }
 

@@ -12,28 +12,27 @@ namespace orbeko::test {
 std::vector<std::uint8_t> LoadHidFixture(const std::string& name);
 
 // A hidraw tree in a temporary folder: <root>/sys/class/hidraw/hidrawN/device/{uevent,report_descriptor}
-// and the nodes <root>/<devFolder>/hidrawN.
+// and the nodes <root>/dev/hidrawN, for descriptors and sysfs entries the testbed of the mouse does not
+// make. The kernel's layout, with nodes that answer, is the umockdev testbed (support/MouseTestbed.h).
 class HidrawTree {
  public:
   enum class Node {
-    kFile,      // a plain file: opens both ways
-    kReadOnly,  // a folder: opens for reading, never for writing (also for root)
-    kMissing,   // no node at all
+    kFile,     // a plain file: opens both ways
+    kMissing,  // no node at all
   };
 
-  explicit HidrawTree(std::string devFolder = "dev");
+  HidrawTree();
 
   // Adds hidraw<number> and returns the node's path.
   std::string Add(int number, std::uint16_t vendorId, std::uint16_t productId,
                   const std::vector<std::uint8_t>& descriptor, Node node = Node::kFile);
 
   std::string sysfsRoot() const { return dir_ / "sys"; }
-  std::string devRoot() const { return dir_ / devFolder_; }
+  std::string devRoot() const { return dir_ / "dev"; }
   const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
-  std::string devFolder_;
 };
 
 }  // namespace orbeko::test

@@ -266,8 +266,17 @@ MouseTestbed::MouseTestbed(TestbedDescription description, EmulatedMouse::Config
 }
 
 MouseTestbed::~MouseTestbed() {
-  if (loop_) g_main_loop_quit(loop_);
-  if (thread_.joinable()) thread_.join();
+  // Quit from inside the loop: a quit before the thread entered g_main_loop_run would be forgotten.
+  if (thread_.joinable()) {
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
+    thread_.join();
+  }
   for (auto& node : nodes_) {
     if (node->handler) g_object_unref(node->handler);
   }
@@ -313,11 +322,10 @@ void MouseTestbed::OnLoop(const std::function<void()>& call) {
   finished.wait();
 }
 
-int MouseTestbed::Opens(int index) const {
-  // umockdev takes each open on the loop thread, later than the open() that made it. The handler takes
+void MouseTestbed::Probe(ServedNode& node) const {
+  // umockdev takes each open on its own thread, later than the open() that made it. The handler takes
   // the opens of a node in order, so once an ioctl through a later open of our own is answered, every
-  // earlier open has been counted; ours is left out.
-  ServedNode& node = *nodes_.at(index);
+  // earlier open has been taken.
   const int fd = ::open(node.devnode.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     ++node.probes;
@@ -325,6 +333,11 @@ int MouseTestbed::Opens(int index) const {
     ::ioctl(fd, HIDIOCGRAWINFO, &info);
     ::close(fd);
   }
+}
+
+int MouseTestbed::Opens(int index) const {
+  ServedNode& node = *nodes_.at(index);
+  Probe(node);
   return node.opens.load() - node.probes.load();
 }
 
@@ -508,6 +521,10 @@ void MouseTestbed::Detach() {
 void MouseTestbed::Unplug() {
   if (!plugged_) return;
   for (const auto& call : onUnplug_) call();
+  // An open not yet taken would be lost with the listener: the programs' handles must stay, and die.
+  for (auto& node : nodes_) {
+    if (node->ofTheMouse && !node->missing) Probe(*node);
+  }
   // hidraw marks its devices gone before the driver core removes them.
   ++generation_;
   plugged_ = false;

@@ -130,8 +130,9 @@ class MouseTestbed {
   bool Build();
   bool AddDevices(int device);
   void Serve();
-  std::string Attach();  // on the loop thread: every node's handler; "" or why not
-  void Detach();         // on the loop thread
+  void Probe(ServedNode& node) const;  // returns once every earlier open of the node was taken
+  std::string Attach();                // on the loop thread: every node's handler; "" or why not
+  void Detach();                       // on the loop thread
 
   TestbedDescription description_;
   EmulatedMouse mouse_;
