@@ -119,8 +119,10 @@ class MouseTestbed {
   std::string Root() const;
 
   // For the parts of the testbed built beside this one (event nodes, uinput): the umockdev testbed, and a
-  // call run on the thread that serves the nodes (handlers must be attached and detached there). OnLoop
-  // waits until `call` has run; never call it from the loop thread.
+  // call run on the testbed's own loop thread, where handlers are attached and detached. OnLoop waits
+  // until `call` has run; never call it from the loop thread. (umockdev 0.17 itself emits the handlers'
+  // signals on its own worker thread, and never emits "client-vanished": state a handler shares with the
+  // test needs a lock or an atomic.)
   UMockdevTestbed* Raw() const { return testbed_; }
   void OnLoop(const std::function<void()>& call);
 
