@@ -38,15 +38,6 @@ const QString kBoxTitle = QStringLiteral("Tips");
 const QString kProgressTitle = QStringLiteral("Apply");
 constexpr int kEnglish = 2;
 
-// Every file under `folder`, by its path relative to it, with its bytes.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = test::ReadFile(entry.path());
-  }
-  return files;
-}
-
 // The same files with the same bytes, each difference named.
 void ExpectSameFiles(const std::map<std::string, std::string>& actual,
                      const std::map<std::string, std::string>& expected) {
@@ -54,27 +45,6 @@ void ExpectSameFiles(const std::map<std::string, std::string>& actual,
     EXPECT_TRUE(actual.count(name) && actual.at(name) == bytes) << name << " is missing or differs";
   }
   for (const auto& [name, bytes] : actual) EXPECT_TRUE(expected.count(name)) << name << " is new";
-}
-
-// The "hid ..." lines of what the program printed, without its other messages.
-std::string TraceLines(const QString& err) {
-  std::string lines;
-  for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (line.startsWith(QStringLiteral("hid "))) lines += line.toStdString() + "\n";
-  }
-  return lines;
-}
-
-// The handler's record of what reached the vendor node, in the trace's own lines.
-std::string Received(const EmulatedMouse& mouse) {
-  std::string lines;
-  for (const EmulatedTransfer& t : mouse.Transfers()) {
-    const char* kind = t.kind == EmulatedTransfer::kSetFeature   ? "set-feature"
-                       : t.kind == EmulatedTransfer::kGetFeature ? "get-feature"
-                                                                 : "output";
-    lines += TracingHidBackend::FormatLine(kind, t.report.data(), t.report.size(), t.ok) + "\n";
-  }
-  return lines;
 }
 
 QPoint Centre(const skin::Rect& r) {
@@ -169,10 +139,10 @@ class WindowOnTestbedTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitFor([&] { return WindowOf(Pid(), kProgressTitle).isEmpty(); }, 10000))
         << "the progress window stayed";
     // The saves after the write are done one after the other; they are over once nothing changes.
-    auto files = Contents(DataFolder());
+    auto files = test::FilesUnder(DataFolder());
     for (int i = 0; i < 20; ++i) {
       QTest::qWait(150);
-      auto again = Contents(DataFolder());
+      auto again = test::FilesUnder(DataFolder());
       if (again == files) break;
       files = std::move(again);
     }
@@ -240,7 +210,7 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   QString main = Start({QStringLiteral("--emulate")});
   ASSERT_FALSE(main.isEmpty()) << "the main window did not appear with --emulate";
   const auto emulatedFiles = Apply(main);
-  const std::string emulatedTrace = TraceLines(Err());
+  const std::string emulatedTrace = test::TraceLines(Err().toStdString());
   ASSERT_NE(emulatedTrace, "");
   ::kill(static_cast<pid_t>(Pid()), SIGTERM);
   ASSERT_TRUE(driver_.waitForFinished(10000));
@@ -252,14 +222,15 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   const int opensAtStart = VendorOpens();
   EXPECT_GT(opensAtStart, 0);
   const auto files = Apply(main);
-  EXPECT_EQ(TraceLines(Err()), emulatedTrace);
-  EXPECT_EQ(Received(testbed_.Mouse()), TraceLines(Err())) << "the node saw other than the program says it sent";
+  EXPECT_EQ(test::TraceLines(Err().toStdString()), emulatedTrace);
+  EXPECT_EQ(test::Received(testbed_.Mouse()), test::TraceLines(Err().toStdString()))
+      << "the node saw other than the program says it sent";
   ExpectSameFiles(files, emulatedFiles);
 
   // Out while the next apply writes: the apply fails and says so, nothing is saved, the window stays.
   const std::size_t before = testbed_.Mouse().Transfers().size();
   fs::remove(DataFolder() + "/Profile/Profile1.cfg");
-  const auto filesBefore = Contents(DataFolder());
+  const auto filesBefore = test::FilesUnder(DataFolder());
   const QPoint apply = Centre(skin::BoundsOf(mw::kApply)) + QPoint(20, 0);
   test::ClickAt(main, apply.x(), apply.y());
   ASSERT_TRUE(QTest::qWaitFor([&] { return testbed_.Mouse().Transfers().size() > before + 2; }, 10000))
@@ -271,7 +242,7 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   EXPECT_TRUE(Dismiss(failure));
   EXPECT_TRUE(WindowOf(Pid(), kProgressTitle).isEmpty()) << "the progress window stayed";
   EXPECT_TRUE(WindowOf(Pid(), kBoxTitle).isEmpty()) << "a later interface's removal said more";
-  ExpectSameFiles(Contents(DataFolder()), filesBefore);
+  ExpectSameFiles(test::FilesUnder(DataFolder()), filesBefore);
   EXPECT_EQ(driver_.state(), QProcess::Running);
   // The hooks went with the mouse: these clicks are not counted.
   ClickAway(main, 3);

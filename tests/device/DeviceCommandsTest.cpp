@@ -1,10 +1,7 @@
 // orbeko-ctl with the emulated mouse, run as a user would run them (the real hidraw path runs against the
 // mouse's umockdev testbed, in tests/umockdev).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,54 +11,16 @@
 
 #include "support/TestSupport.h"
 
-extern char** environ;
-
 namespace orbeko {
 namespace {
 
-struct CtlResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using CtlResult = test::ProgramRun;
 
 // Runs orbeko-ctl with `args`; `env` adds to (or, with an empty value, removes from) the environment.
-CtlResult Ctl(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-  test::TempDir io;
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (!env.count(name) && name != "LD_PRELOAD") envStrings.push_back(entry);
-  }
-  for (const auto& [name, value] : env) {
-    if (!value.empty()) envStrings.push_back(name + "=" + value);
-  }
-  std::vector<std::string> argStrings{ORBEKO_CTL};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const std::string outPath = io / "out";
-  const std::string errPath = io / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, ORBEKO_CTL, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start orbeko-ctl";
-    return {-1, "", ""};
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+CtlResult Ctl(std::vector<std::string> args, std::map<std::string, std::string> env) {
+  args.insert(args.begin(), ORBEKO_CTL);
+  env.insert({"LD_PRELOAD", ""});
+  return test::RunProgram(args, env);
 }
 
 class DeviceCommandsTest : public ::testing::Test {

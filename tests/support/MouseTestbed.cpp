@@ -20,6 +20,8 @@
 #include <map>
 #include <utility>
 
+#include "device/TracingHidBackend.h"
+
 namespace orbeko::test {
 
 namespace {
@@ -569,6 +571,17 @@ void MouseTestbed::Serve() {
     g_main_context_pop_thread_default(context_);
   });
   error_ = result.get();
+}
+
+std::string Received(const EmulatedMouse& mouse) {
+  std::string lines;
+  for (const EmulatedTransfer& t : mouse.Transfers()) {
+    const char* kind = t.kind == EmulatedTransfer::kSetFeature   ? "set-feature"
+                       : t.kind == EmulatedTransfer::kGetFeature ? "get-feature"
+                                                                 : "output";
+    lines += TracingHidBackend::FormatLine(kind, t.report.data(), t.report.size(), t.ok) + "\n";
+  }
+  return lines;
 }
 
 }  // namespace orbeko::test

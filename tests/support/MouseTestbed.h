@@ -157,4 +157,7 @@ class MouseTestbed {
   std::thread thread_;
 };
 
+// What reached an emulated mouse, in --trace-hid's own lines: the kernel's view of what a program sent.
+std::string Received(const EmulatedMouse& mouse);
+
 }  // namespace orbeko::test

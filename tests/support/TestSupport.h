@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +25,12 @@ class TempDir {
   std::string path_;
 };
 
-// Sets (or with nullopt unsets) an environment variable and restores it afterwards.
 // Runs `body` as an unprivileged user, so that folder and file permissions apply: as is for a normal
 // user; under root (CI) in a child process that gives `paths` (recursively) to the user "nobody" and
 // drops to it. The body's test failures count in the test.
 void AsUnprivilegedUser(const std::vector<std::string>& paths, const std::function<void()>& body);
 
+// Sets (or with nullopt unsets) an environment variable and restores it afterwards.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value);
@@ -44,6 +45,25 @@ class ScopedEnv {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// Every file under `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::string& folder);
+
+// What a program started by a test did: its exit code (-1 when it did not exit) and its two outputs.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs `args` (args[0] a path, or a name looked up in PATH) to its end with the test's environment,
+// changed by `env`: a name with a value is set, a name with "" is left out. The outputs go through files
+// in `io` (a folder the program's user may write; a fresh one by default). A program that cannot be
+// started is a test failure.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                      const std::string& io = {});
+
+// The "hid ..." lines of what a program printed with --trace-hid, without its other messages.
+std::string TraceLines(const std::string& err);
 
 // Records what core code tells the user and answers questions with `answer`.
 class RecordingNotifier final : public UserNotifier {

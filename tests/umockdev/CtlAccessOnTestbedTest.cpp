@@ -136,7 +136,7 @@ TEST_P(MidApplyFailureTest, SaysWhyAndSavesNothing) {
   ASSERT_EQ(testbed.Error(), "");
   test::TempDir data;
   ASSERT_EQ(Ctl(data.path(), {"apply"}).status, 0);
-  const auto before = test::Contents(data.path());
+  const auto before = test::FilesUnder(data.path());
   ASSERT_FALSE(before.empty());
 
   testbed.SetFailureErrno(c.error);
@@ -145,7 +145,7 @@ TEST_P(MidApplyFailureTest, SaysWhyAndSavesNothing) {
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find(c.failure), std::string::npos) << failed.err;
   EXPECT_EQ(failed.err.find("saved"), std::string::npos) << failed.err;
-  EXPECT_EQ(test::Contents(data.path()), before);
+  EXPECT_EQ(test::FilesUnder(data.path()), before);
 
   testbed.Mouse().ClearTransfers();
   const CtlResult again = Ctl(data.path(), {"--trace-hid", "apply"});

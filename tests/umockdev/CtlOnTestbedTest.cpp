@@ -18,9 +18,9 @@
 namespace orbeko {
 namespace {
 
-using test::Contents;
 using test::Ctl;
 using test::CtlResult;
+using test::FilesUnder;
 using test::Received;
 using test::TraceLines;
 
@@ -121,7 +121,7 @@ TEST_F(CtlOnTestbedTest, ApplyTracesAsTheEmulatedMouseDoes) {
   const CtlResult emulated = Ctl(data_.path(), {"--emulate", "--trace-hid", "apply"});
   ASSERT_EQ(emulated.status, 0) << emulated.err;
   EXPECT_EQ(testbed_.Opens(testbed_.VendorIndex()), 0);
-  const auto emulatedFiles = Contents(data_.path());
+  const auto emulatedFiles = FilesUnder(data_.path());
   ASSERT_FALSE(emulatedFiles.empty());
   for (const auto& entry : std::filesystem::directory_iterator(data_.path())) std::filesystem::remove_all(entry);
 
@@ -132,7 +132,7 @@ TEST_F(CtlOnTestbedTest, ApplyTracesAsTheEmulatedMouseDoes) {
   EXPECT_EQ(TraceLines(real.err), TraceLines(emulated.err));
   EXPECT_NE(TraceLines(real.err), "");
   EXPECT_EQ(real.out, emulated.out);
-  const auto realFiles = Contents(data_.path());
+  const auto realFiles = FilesUnder(data_.path());
   EXPECT_EQ(Names(realFiles), Names(emulatedFiles));
   for (const auto& [name, bytes] : realFiles) {
     EXPECT_TRUE(emulatedFiles.count(name) && emulatedFiles.at(name) == bytes) << name << " differs";

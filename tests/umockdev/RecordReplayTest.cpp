@@ -3,15 +3,13 @@
 // as on the mouse. The checked-in record in tests/fixtures/umockdev was made from the testbed by
 // TheTestbedRecordsAndItsRecordReplays; with ORBEKO_UPDATE_FIXTURES=1 that test writes it anew.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,52 +18,19 @@
 #include "support/MouseTestbed.h"
 #include "support/TestSupport.h"
 
-extern char** environ;
-
 namespace orbeko {
 namespace {
 
 const std::string kFixtures = std::string(ORBEKO_FIXTURES) + "/umockdev";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::ProgramRun;
 
 // Runs `args` (looked up in PATH) with the test's environment and its own data folder. Outside the testbed
 // the preload library and the testbed's folder are left out, as for a user's shell.
-Outcome Spawn(std::vector<std::string> args, const std::string& dataHome, bool inTestbed) {
-  test::TempDir io;
-  std::vector<std::string> env{"XDG_DATA_HOME=" + dataHome};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name == "XDG_DATA_HOME" || (!inTestbed && (name == "LD_PRELOAD" || name == "UMOCKDEV_DIR"))) continue;
-    env.push_back(entry);
-  }
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string outPath = io / "out";
-  const std::string errPath = io / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << args[0];
-    return {-1, "", ""};
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outPath), test::ReadFile(errPath)};
+Outcome Spawn(const std::vector<std::string>& args, const std::string& dataHome, bool inTestbed) {
+  std::map<std::string, std::string> env{{"XDG_DATA_HOME", dataHome}};
+  if (!inTestbed) env.insert({{"LD_PRELOAD", ""}, {"UMOCKDEV_DIR", ""}});
+  return test::RunProgram(args, env);
 }
 
 // The vendor node a record's ioctls belong to: its "@DEV /dev/hidrawN" line.
@@ -126,17 +91,6 @@ std::string TraceOfRecord(const std::string& ioctlRecord) {
   return trace;
 }
 
-// The "hid ..." lines of what a program printed.
-std::string TraceLines(const std::string& err) {
-  std::istringstream in(err);
-  std::string line;
-  std::string lines;
-  while (std::getline(in, line)) {
-    if (line.rfind("hid ", 0) == 0) lines += line + "\n";
-  }
-  return lines;
-}
-
 // What `umockdev-record --ioctl NODE=FILE -- orbeko-ctl ...` writes for the feature reports the vendor node
 // took, line for line as umockdev writes its ioctl tree: the name, with "(0)" when the report's size is not
 // the 32 bytes umockdev's table gives these ioctls, the result, the argument's bytes after the call; a
@@ -179,8 +133,8 @@ TEST(RecordReplayTest, ACheckedInRecordReplays) {
   const Outcome version = Replay(kFixtures, {"--trace-hid", "version"}, data.path());
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out, "V 0.1.5\n");
-  EXPECT_EQ(TraceLines(version.err), TraceOfRecord(ioctls));
-  EXPECT_NE(TraceLines(version.err), "");
+  EXPECT_EQ(test::TraceLines(version.err), TraceOfRecord(ioctls));
+  EXPECT_NE(test::TraceLines(version.err), "");
 
   // Without the ioctls the devices are there but the node does not answer.
   const Outcome unanswered = Replay(kFixtures, {"version"}, data.path(), false);
@@ -234,7 +188,7 @@ TEST(RecordReplayTest, TheTestbedRecordsAndItsRecordReplays) {
   const Outcome version = Replay(made.path(), {"--trace-hid", "version"}, data.path());
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out, live.out);
-  EXPECT_EQ(TraceLines(version.err), TraceLines(live.err));
+  EXPECT_EQ(test::TraceLines(version.err), test::TraceLines(live.err));
 
   if (const char* update = std::getenv("ORBEKO_UPDATE_FIXTURES"); update && std::string(update) == "1") {
     for (const char* name : {"mouse.umockdev", "mouse.ioctl"}) {
@@ -256,8 +210,8 @@ TEST(RecordReplayTest, AnApplyRecordReplays) {
   const Outcome replay = Replay(made.path(), {"--trace-hid", "apply"}, data.path());
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, live.out);
-  EXPECT_EQ(TraceLines(replay.err), TraceLines(live.err));
-  EXPECT_NE(TraceLines(replay.err).find("hid output "), std::string::npos);
+  EXPECT_EQ(test::TraceLines(replay.err), test::TraceLines(live.err));
+  EXPECT_NE(test::TraceLines(replay.err).find("hid output "), std::string::npos);
 }
 
 }  // namespace

@@ -5,14 +5,10 @@
 // device the mouse's rule is about (udevadm itself says which, with --dry-run), or a mouse already plugged
 // in keeps root-only nodes until it is plugged in again.
 
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <libudev.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <umockdev.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,8 +23,6 @@
 #include "support/InputTestbed.h"
 #include "support/MouseTestbed.h"
 #include "support/TestSupport.h"
-
-extern char** environ;
 
 namespace orbeko {
 namespace {
@@ -226,24 +220,10 @@ std::vector<Trigger> ReadTriggers(const std::string& script) {
 std::set<std::string> Reached(const Trigger& trigger) {
   std::vector<std::string> args = trigger.words;
   args.insert(args.begin() + 2, {"--dry-run", "--verbose"});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  test::TempDir io;
-  const std::string outPath = io / "out";
-  const std::string errPath = io / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = -1;
-  if (rc == 0) ::waitpid(pid, &status, 0);
-  EXPECT_EQ(status, 0) << trigger.line << ": " << test::ReadFile(errPath);
+  const test::ProgramRun run = test::RunProgram(args);
+  EXPECT_EQ(run.status, 0) << trigger.line << ": " << run.err;
   std::set<std::string> reached;
-  std::istringstream out(test::ReadFile(outPath));
+  std::istringstream out(run.out);
   for (std::string syspath; std::getline(out, syspath);) reached.insert(syspath);
   return reached;
 }
