@@ -131,36 +131,16 @@ Bits KeyboardBits() {
   return bits;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // Adds a device from umockdev's record format, so it is whole before its "add" uevent goes out.
 bool AddRecord(UMockdevTestbed* testbed, const char* subsystem, const std::string& syspath,
                const std::vector<std::pair<std::string, std::string>>& attributes,
                const std::vector<std::pair<std::string, std::string>>& properties,
                const std::vector<std::pair<std::string, std::string>>& links = {}) {
-  std::string text = "P: " + syspath.substr(4) + "\nE: SUBSYSTEM=" + subsystem + "\n";
-  for (const auto& [name, value] : properties) text += "E: " + name + "=" + value + "\n";
-  // Text attributes end in a newline, as the kernel's do; "dev" is read by umockdev itself.
-  for (const auto& [name, value] : attributes) {
-    text += "A: " + name + "=" + Escaped(value + (name == "dev" ? "" : "\n")) + "\n";
-  }
-  for (const auto& [name, target] : links) text += "L: " + name + "=" + target + "\n";
-  GError* error = nullptr;
-  const bool added = umockdev_testbed_add_from_string(testbed, text.c_str(), &error);
-  if (error) g_error_free(error);
-  return added;
+  DeviceRecord record{subsystem, syspath};
+  for (const auto& [name, value] : attributes) record.attributes.insert(record.attributes.end(), {name, value});
+  for (const auto& [name, value] : properties) record.properties.insert(record.properties.end(), {name, value});
+  record.links = links;
+  return AddDeviceRecord(testbed, record);
 }
 
 // An input device and its event device as the kernel and udev's input_id builtin show them.

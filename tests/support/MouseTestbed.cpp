@@ -37,18 +37,6 @@ std::string Format(const char* format, auto... args) {
   return text;
 }
 
-// One device as umockdev's record format writes it. Added from that text, a device is complete (binary
-// attributes and links included) before its "add" uevent goes out, so a program that hears of it finds it
-// whole, as after the kernel's own uevent.
-struct DeviceRecord {
-  const char* subsystem;
-  std::string syspath;                       // /sys/devices/...
-  std::vector<std::string> attributes = {};  // name, text; the kernel's newline is added
-  std::vector<std::string> properties = {};  // name, value
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> binary = {};
-  std::vector<std::pair<std::string, std::string>> links = {};  // name, target
-};
-
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
@@ -63,7 +51,9 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-bool AddDevice(UMockdevTestbed* testbed, const DeviceRecord& device) {
+}  // namespace
+
+bool AddDeviceRecord(UMockdevTestbed* testbed, const DeviceRecord& device) {
   std::string text = "P: " + device.syspath.substr(4) + "\nE: SUBSYSTEM=" + device.subsystem + "\n";
   for (std::size_t i = 0; i + 1 < device.properties.size(); i += 2) {
     text += "E: " + device.properties[i] + "=" + device.properties[i + 1] + "\n";
@@ -84,8 +74,6 @@ bool AddDevice(UMockdevTestbed* testbed, const DeviceRecord& device) {
   if (error) g_error_free(error);
   return added;
 }
-
-}  // namespace
 
 // One /dev/hidrawN node of the testbed with its handler. Every open of the node is a client; each client
 // gets its own read and write handle on the emulated mouse's interface, as an open file of the kernel's
@@ -392,20 +380,20 @@ bool MouseTestbed::AddDevices(int device) {
   const std::string pid = Format("%04x", d.productId);
   const std::string usb = std::string("/sys/devices/") + d.usbPath;
   const bool usbAdded =
-      AddDevice(testbed_, {"usb",
-                           usb,
-                           {"idVendor",       vid,
-                            "idProduct",      pid,
-                            "manufacturer",   d.manufacturer,
-                            "product",        d.product,
-                            "bcdDevice",      "0100",
-                            "bDeviceClass",   "00",
-                            "bNumInterfaces", Format("%2zu", d.interfaces.size()),
-                            "busnum",         "1",
-                            "devnum",         "5",
-                            "speed",          "12"},
-                           {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE",
-                            "0/0/0", "BUSNUM", "001", "DEVNUM", "005"}});
+      AddDeviceRecord(testbed_, {"usb",
+                                 usb,
+                                 {"idVendor",       vid,
+                                  "idProduct",      pid,
+                                  "manufacturer",   d.manufacturer,
+                                  "product",        d.product,
+                                  "bcdDevice",      "0100",
+                                  "bDeviceClass",   "00",
+                                  "bNumInterfaces", Format("%2zu", d.interfaces.size()),
+                                  "busnum",         "1",
+                                  "devnum",         "5",
+                                  "speed",          "12"},
+                                 {"DEVTYPE", "usb_device", "DRIVER", "usb", "PRODUCT", vid + "/" + pid + "/100", "TYPE",
+                                  "0/0/0", "BUSNUM", "001", "DEVNUM", "005"}});
   if (!usbAdded) {
     error_ = "umockdev cannot add the USB device " + usb;
     return false;
@@ -435,31 +423,31 @@ bool MouseTestbed::AddDevices(int device) {
       }
     }
     const bool added =
-        AddDevice(testbed_, {"usb",
-                             interface,
-                             {"bInterfaceNumber", Format("%02x", in.number), "bInterfaceClass", "03",
-                              "bInterfaceSubClass", Format("%02x", in.subClass), "bInterfaceProtocol",
-                              Format("%02x", in.protocol), "bAlternateSetting", "00", "bNumEndpoints", "01"},
-                             {"DEVTYPE", "usb_interface", "DRIVER", "usbhid", "PRODUCT", vid + "/" + pid + "/100",
-                              "INTERFACE", Format("3/%d/%d", in.subClass, in.protocol), "MODALIAS",
-                              Format("usb:v%04Xp%04Xd0100dc00dsc00dp00ic03isc%02Xip%02Xin%02X", d.vendorId, d.productId,
-                                     in.subClass, in.protocol, in.number)}}) &&
-        AddDevice(testbed_,
-                  {"hid",
-                   hid,
-                   {},
-                   {"DRIVER", "hid-generic", "HID_ID", Format("0003:%08X:%08X", d.vendorId, d.productId), "HID_NAME",
-                    name, "HID_PHYS", Format("usb-0000:00:14.0-%s/input%d", port.c_str(), in.number), "HID_UNIQ", "",
-                    "MODALIAS", Format("hid:b0003g0001v%08Xp%08X", d.vendorId, d.productId)},
-                   {{"report_descriptor", node.descriptor}}}) &&
+        AddDeviceRecord(testbed_, {"usb",
+                                   interface,
+                                   {"bInterfaceNumber", Format("%02x", in.number), "bInterfaceClass", "03",
+                                    "bInterfaceSubClass", Format("%02x", in.subClass), "bInterfaceProtocol",
+                                    Format("%02x", in.protocol), "bAlternateSetting", "00", "bNumEndpoints", "01"},
+                                   {"DEVTYPE", "usb_interface", "DRIVER", "usbhid", "PRODUCT", vid + "/" + pid + "/100",
+                                    "INTERFACE", Format("3/%d/%d", in.subClass, in.protocol), "MODALIAS",
+                                    Format("usb:v%04Xp%04Xd0100dc00dsc00dp00ic03isc%02Xip%02Xin%02X", d.vendorId,
+                                           d.productId, in.subClass, in.protocol, in.number)}}) &&
+        AddDeviceRecord(testbed_,
+                        {"hid",
+                         hid,
+                         {},
+                         {"DRIVER", "hid-generic", "HID_ID", Format("0003:%08X:%08X", d.vendorId, d.productId),
+                          "HID_NAME", name, "HID_PHYS", Format("usb-0000:00:14.0-%s/input%d", port.c_str(), in.number),
+                          "HID_UNIQ", "", "MODALIAS", Format("hid:b0003g0001v%08Xp%08X", d.vendorId, d.productId)},
+                         {{"report_descriptor", node.descriptor}}}) &&
         // The kernel's link from the class device up to its HID device.
-        AddDevice(testbed_,
-                  {"hidraw",
-                   hidrawSys,
-                   {"dev", Format("%d:%d", kHidrawMajor, in.hidraw)},
-                   {"DEVNAME", node.devnode, "MAJOR", std::to_string(kHidrawMajor), "MINOR", std::to_string(in.hidraw)},
-                   {},
-                   {{"device", "../../../" + hidName}}});
+        AddDeviceRecord(testbed_, {"hidraw",
+                                   hidrawSys,
+                                   {"dev", Format("%d:%d", kHidrawMajor, in.hidraw)},
+                                   {"DEVNAME", node.devnode, "MAJOR", std::to_string(kHidrawMajor), "MINOR",
+                                    std::to_string(in.hidraw)},
+                                   {},
+                                   {{"device", "../../../" + hidName}}});
     if (!added) {
       error_ = "umockdev cannot add the devices of interface " + std::to_string(in.number) + " of " + usb;
       return false;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/EmulatedMouse.h"
@@ -25,6 +26,19 @@ typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
 
 namespace orbeko::test {
+
+// One device as umockdev's record format writes it. Added from that text, a device is complete (binary
+// attributes and links included) before its "add" uevent goes out, so a program that hears of it finds it
+// whole, as after the kernel's own uevent.
+struct DeviceRecord {
+  const char* subsystem;
+  std::string syspath;                       // /sys/devices/...
+  std::vector<std::string> attributes = {};  // name, text; the kernel's newline is added
+  std::vector<std::string> properties = {};  // name, value
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> binary = {};
+  std::vector<std::pair<std::string, std::string>> links = {};  // name, target
+};
+bool AddDeviceRecord(UMockdevTestbed* testbed, const DeviceRecord& device);
 
 // One HID function of a device: the USB interface it sits on and the hidraw node the kernel gave it. The
 // fields after the first five change what a row would be by default, for the cases a test needs.
