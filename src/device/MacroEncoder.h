@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "device/HidUsageTable.h"
 #include "macro/MacroRecord.h"
 
 namespace orbeko {
@@ -11,10 +12,6 @@ namespace orbeko {
 // records back to back.
 inline constexpr std::size_t kMacroStreamBytes = 1024;
 using MacroStreamBytes = std::array<std::uint8_t, kMacroStreamBytes>;
-
-// The HID keyboard usage the device plays for a virtual-key code (mouse buttons 1, 2, 4 give the device's
-// F0, F1, F2); 0 when the code is not in the device's table.
-std::uint8_t LookupHidUsage(int virtualKey);
 
 // Encodes `record` into `stream` and returns the size the device is told (33, 65, ... or 1025). Events
 // that do not fit are left out; the event count is clamped to the record's 1000 events.

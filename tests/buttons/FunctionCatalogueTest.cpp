@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/UiText.h"
+#include "device/HidUsageTable.h"
 #include "platform/KeyCodes.h"
 
 namespace orbeko {
@@ -120,6 +121,31 @@ TEST(FunctionCatalogueTest, ComboKeyTableLookups) {
   EXPECT_EQ(VkToUsage(0x30), 0x27);
   EXPECT_EQ(VkToUsage(0x07), 0) << "not in the table";
   EXPECT_EQ(UsageToVk(0x03), 0);
+}
+
+// The combination editor's keys, usage:virtual key in row order, as the editor has always offered them:
+// the pairs now come from the device's table, and this pins both the values and the order.
+TEST(FunctionCatalogueTest, ComboKeyTableRowsAndOrder) {
+  const char* const expected =
+      "29:1B 3A:70 3B:71 3C:72 3D:73 3E:74 3F:75 40:76 41:77 42:78 43:79 44:7A "
+      "45:7B 04:41 05:42 06:43 07:44 08:45 09:46 0A:47 0B:48 0C:49 0D:4A 0E:4B "
+      "0F:4C 10:4D 11:4E 12:4F 13:50 14:51 15:52 16:53 17:54 18:55 19:56 1A:57 "
+      "1B:58 1C:59 1D:5A 1E:31 1F:32 20:33 21:34 22:35 23:36 24:37 25:38 26:39 "
+      "27:30 2B:09 39:14 28:0D 2A:08 2C:20 2F:DB 30:DD 31:DC 33:BA 34:DE 36:BC "
+      "37:BE 38:BF 35:C0 2E:BB 2D:BD 46:2C 47:91 48:13 49:2D 4A:24 4B:21 4C:2E "
+      "4D:23 4E:22 52:26 51:28 50:25 4F:27 59:61 5A:62 5B:63 5C:64 5D:65 5E:66 "
+      "5F:67 60:68 61:69 62:60 57:6B 56:6D 55:6A 54:6F 53:90 58:0D 63:6E E0:A2 "
+      "E1:A0 E2:A4 E3:5B E4:A3 E5:A1 E6:A5 E7:5C 65:5D F0:01 F1:02 F2:04";
+  std::size_t count = 0;
+  const ComboKeyRow* rows = ComboKeyTable(count);
+  std::string actual;
+  for (std::size_t i = 0; i < count; ++i) {
+    char pair[16];
+    std::snprintf(pair, sizeof pair, "%s%02X:%02X", i ? " " : "", rows[i].usage, rows[i].vk);
+    actual += pair;
+    EXPECT_EQ(rows[i].vk, LookupVirtualKey(rows[i].usage)) << "row " << i << " differs from the device's table";
+  }
+  EXPECT_EQ(actual, expected);
 }
 
 TEST(FunctionCatalogueTest, ComboTextAndKeyNames) {

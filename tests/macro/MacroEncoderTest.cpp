@@ -126,6 +126,15 @@ TEST(MacroEncoderTest, HidUsageLookup) {
   EXPECT_EQ(LookupHidUsage(0x6E), 0x63);
   EXPECT_EQ(LookupHidUsage(0x5C), 0xE7);
   for (int generic : {0x10, 0x11, 0x12, 0x07, 0x100, -1}) EXPECT_EQ(LookupHidUsage(generic), 0) << generic;
+  // The other way: keypad Enter sends Enter's key; usages no key sends, and usages outside the table, give 0.
+  struct Case {
+    std::uint8_t usage;
+    std::uint8_t vk;
+  };
+  for (const Case& c : {Case{0x28, 0x0D}, Case{0x58, 0x0D}, Case{0x04, 0x41}, Case{0xE7, 0x5C}, Case{0xF2, 0x04},
+                        Case{0x00, 0}, Case{0x32, 0}, Case{0x64, 0}, Case{0x66, 0}, Case{0xFF, 0}}) {
+    EXPECT_EQ(LookupVirtualKey(c.usage), c.vk) << int{c.usage};
+  }
 }
 
 }  // namespace
