@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/FileUtil.h"
+#include "platform/HexText.h"
 
 namespace orbeko {
 
@@ -39,12 +40,11 @@ long HidrawNumber(const std::string& name) {
   return n;
 }
 
+// One 16-bit id of HID_ID, written in eight digits.
 bool ParseHex16(const std::string& text, std::uint16_t& out) {
-  if (text.empty() || text.size() > 8) return false;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 16);
-  if (!end || *end != '\0' || v > 0xFFFF) return false;
-  out = static_cast<std::uint16_t>(v);
+  const std::optional<std::uint64_t> v = ParseHex(text, 8);
+  if (!v || *v > 0xFFFF) return false;
+  out = static_cast<std::uint16_t>(*v);
   return true;
 }
 

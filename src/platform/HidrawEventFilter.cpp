@@ -1,8 +1,7 @@
 #include "platform/HidrawEventFilter.h"
 
-#include <cstdlib>
-
 #include "device/CUSBDriver.h"
+#include "platform/HexText.h"
 
 namespace orbeko {
 
@@ -10,26 +9,20 @@ namespace {
 
 constexpr const char* kAdd = "add";
 constexpr const char* kRemove = "remove";
-
-// A whole hexadecimal number of at most eight digits; -1 for anything else.
-long ParseHex(const std::string& text) {
-  if (text.empty() || text.size() > 8) return -1;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 16);
-  if (!end || *end != '\0' || text[0] == '-' || text[0] == '+' || text[0] == ' ') return -1;
-  return static_cast<long>(v);
-}
+// udev's ID_VENDOR_ID and the fields of HID_ID: four or eight digits.
+constexpr std::size_t kMaxIdDigits = 8;
 
 }  // namespace
 
 bool HidrawEventFilter::IsMouseUsbIds(const std::string& vendor, const std::string& product) {
-  return ParseHex(vendor) == CUSBDriver::kVendorId && ParseHex(product) == CUSBDriver::kProductId;
+  return ParseHex(vendor, kMaxIdDigits) == std::uint64_t{CUSBDriver::kVendorId} &&
+         ParseHex(product, kMaxIdDigits) == std::uint64_t{CUSBDriver::kProductId};
 }
 
 bool HidrawEventFilter::IsMouseHidId(const std::string& hidId) {
   const auto first = hidId.find(':');
   const auto second = first == std::string::npos ? std::string::npos : hidId.find(':', first + 1);
-  if (second == std::string::npos || ParseHex(hidId.substr(0, first)) < 0) return false;
+  if (second == std::string::npos || !ParseHex(hidId.substr(0, first), kMaxIdDigits)) return false;
   return IsMouseUsbIds(hidId.substr(first + 1, second - first - 1), hidId.substr(second + 1));
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "device/CUSBDriver.h"
+#include "platform/HexText.h"
 #include "platform/ProcessRunner.h"
 
 namespace orbeko {
@@ -30,14 +31,6 @@ std::string ReadLine(const std::filesystem::path& path) {
   return line;
 }
 
-unsigned long ParseHex(const std::string& text) {
-  try {
-    return std::stoul(text, nullptr, 16);
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 // The mouse's input devices that move the pointer, from <sysfsRoot>/class/input/input*: its own and the
 // twins that carry its ids.
 std::vector<DeviceGroup> FindMousePointers(const std::string& sysfsRoot) {
@@ -50,14 +43,14 @@ std::vector<DeviceGroup> FindMousePointers(const std::string& sysfsRoot) {
   std::sort(devices.begin(), devices.end());
   std::vector<DeviceGroup> found;
   for (const fs::path& device : devices) {
-    if (ParseHex(ReadLine(device / "id/vendor")) != CUSBDriver::kVendorId ||
-        ParseHex(ReadLine(device / "id/product")) != CUSBDriver::kProductId) {
+    if (ParseHex(ReadLine(device / "id/vendor")) != std::uint64_t{CUSBDriver::kVendorId} ||
+        ParseHex(ReadLine(device / "id/product")) != std::uint64_t{CUSBDriver::kProductId}) {
       continue;
     }
     // The bitmap's last word holds the low bits.
     const std::string rel = ReadLine(device / "capabilities/rel");
     const std::size_t last = rel.find_last_of(' ');
-    if (!(ParseHex(last == std::string::npos ? rel : rel.substr(last + 1)) & kRelX)) continue;
+    if (!(ParseHex(last == std::string::npos ? rel : rel.substr(last + 1)).value_or(0) & kRelX)) continue;
     DeviceGroup group{std::to_string(CUSBDriver::kVendorId), std::to_string(CUSBDriver::kProductId),
                       ReadLine(device / "name")};
     if (std::none_of(found.begin(), found.end(), [&](const DeviceGroup& g) { return g.name == group.name; })) {

@@ -21,9 +21,9 @@ TEST(HidrawEventFilterTest, MouseIds) {
     const char* product;
     bool mouse;
   };
-  for (const Case& c :
-       {Case{"3a5c", "7316", true}, Case{"3A5C", "7316", true}, Case{"3a5c", "7317", false},
-        Case{"046d", "7316", false}, Case{"", "", false}, Case{"3a5cx", "7316", false}, Case{"-3a5c", "7316", false}}) {
+  for (const Case& c : {Case{"3a5c", "7316", true}, Case{"3A5C", "7316", true}, Case{"3a5c", "7317", false},
+                        Case{"046d", "7316", false}, Case{"", "", false}, Case{"3a5cx", "7316", false},
+                        Case{"-3a5c", "7316", false}, Case{"0x3a5c", "7316", false}, Case{"\t3a5c", "7316", false}}) {
     EXPECT_EQ(HidrawEventFilter::IsMouseUsbIds(c.vendor, c.product), c.mouse) << c.vendor << ":" << c.product;
   }
   struct HidCase {

@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "platform/FileUtil.h"
+#include "platform/HexText.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/TextUtil.h"
 #include "support/TestSupport.h"
@@ -82,6 +85,38 @@ TEST(TextUtilTest, Utf16FieldsRoundTripAndTruncate) {
   const char16_t full[3] = {u'x', u'y', u'z'};
   EXPECT_EQ(FixedUtf16ToUtf8(full, 3), "xyz");
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
+// Ids as the kernel writes them read as numbers; anything around or inside the digits, or more digits
+// than allowed, reads as none.
+TEST(TextUtilTest, ParseHexTakesWholeHexNumbersOnly) {
+  struct Case {
+    const char* text;
+    std::size_t maxDigits;
+    std::optional<std::uint64_t> value;
+  };
+  const Case cases[] = {
+      {"3a5c", 16, 0x3A5C},
+      {"3A5C", 16, 0x3A5C},
+      {"00003A5c", 8, 0x3A5C},
+      {"0", 1, 0},
+      {"ffffffffffffffff", 16, 0xFFFFFFFFFFFFFFFF},
+      {"", 16, std::nullopt},
+      {"3a5c\n", 16, std::nullopt},
+      {" 3a5c", 16, std::nullopt},
+      {"\t3a5c", 16, std::nullopt},
+      {"0x3a5c", 16, std::nullopt},
+      {"-1", 16, std::nullopt},
+      {"+1", 16, std::nullopt},
+      {"3a5g", 16, std::nullopt},
+      {"3a:5c", 16, std::nullopt},
+      {"000003A5C", 8, std::nullopt},
+      {"12345", 4, std::nullopt},
+      {"10000000000000000", 16, std::nullopt},
+      {"10000000000000000", 99, std::nullopt},  // never more than 64 bits
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseHex(c.text, c.maxDigits), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(ParseHex(std::string_view("7316\0", 5)), std::nullopt) << "an embedded NUL";
 }
 
 TEST(ManualResetEventTest, StaysSetUntilReset) {
