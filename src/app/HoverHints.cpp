@@ -13,51 +13,48 @@ namespace {
 constexpr int kFirstButtonHint = 19;
 constexpr int kLastButtonHint = 25;
 
+// Hint numbers run through the interface texts in their table order: each run names the text of its
+// first hint and takes that many entries from there, the table's keyless entries included (they stay
+// empty). Numbers outside every run show nothing.
+struct HintRun {
+  int firstHint;
+  std::string_view firstKey;
+  std::size_t count;
+};
+constexpr HintRun kHintRuns[] = {
+    {1, "str_main", 18},          // tabs, profile buttons, apply, the button page's labels
+    {26, "str_ledspe", 7},        // lighting modes and sliders
+    {37, "str_led_body_on", 20},  // lighting switches, the macro page (42, 43 and 56 keyless)
+    {57, "str_cups", 3},          // statistics page, update
+    {60, "str_orbekoWeb", 1},     // the support page's actions, in its own order
+    {61, "str_importFile", 2},
+    {63, "str_defaultname", 1},
+    {64, "str_dpi_setting", 16},  // section captions and labels
+    {83, "str_proximity_sensing", 11},
+};
+
+constexpr std::size_t EntryIndex(std::string_view key) {
+  for (std::size_t i = 0; i < kUiTextEntries.size(); ++i) {
+    if (kUiTextEntries[i] == key) return i;
+  }
+  throw "a hint run starts at a key the interface texts do not have";
+}
+
 // Interface text keys by hint number; empty entries are slots no key fills.
 constexpr std::array<std::string_view, 100> kHintKeys = [] {
   std::array<std::string_view, 100> keys{};
-  constexpr std::string_view k1[] = {"str_main",
-                                     "str_led_title",
-                                     "str_macro_manager",
-                                     "str_sts",
-                                     "str_about",
-                                     "str_profile1",
-                                     "str_profile2",
-                                     "str_profile3",
-                                     "str_profile4",
-                                     "str_profile5",
-                                     "str_ok",
-                                     "str_dpiwant",
-                                     "str_mouseSpeed",
-                                     "str_improveAccuracy",
-                                     "str_sheight",
-                                     "str_rollingrate",
-                                     "str_rollerColumn",
-                                     "str_rollerScreen"};
-  for (std::size_t i = 0; i < std::size(k1); ++i) keys[1 + i] = k1[i];
-  constexpr std::string_view k26[] = {"str_ledspe",        "str_led_apmbre",    "str_led_off",       "str_led_norbre",
-                                      "str_led_frequency", "str_led_brealways", "str_led_brightness"};
-  for (std::size_t i = 0; i < std::size(k26); ++i) keys[26 + i] = k26[i];
-  constexpr std::string_view k37[] = {"str_led_body_on", "str_led_body_off", "str_led_custom", "str_new_macro",
-                                      "str_del_macro"};
-  for (std::size_t i = 0; i < std::size(k37); ++i) keys[37 + i] = k37[i];
-  constexpr std::string_view k44[] = {"str_macro_new", "str_macro_del",   "str_macro_modify", "str_macro_start",
-                                      "str_macro_end", "str_macro_delay", "str_macro_loop",   "str_click",
-                                      "str_middle",    "str_menu",        "str_macro_msg6",   "str_macro_msg7"};
-  for (std::size_t i = 0; i < std::size(k44); ++i) keys[44 + i] = k44[i];
-  constexpr std::string_view k57[] = {"str_cups",       "str_resetSts",   "str_update",     "str_orbekoWeb",
-                                      "str_importFile", "str_exportFile", "str_defaultname"};
-  for (std::size_t i = 0; i < std::size(k57); ++i) keys[57 + i] = k57[i];
-  constexpr std::string_view k64[] = {"str_dpi_setting",     "str_sensor", "str_usbrate",      "str_windows_scroll",
-                                      "str_mouse_key",       "str_panel",  "str_cur_function", "str_key_com",
-                                      "str_macro_set",       "str_basic",  "str_advance",      "str_disable",
-                                      "str_default_setting", "str_browse", "str_backlight",    "str_breath_speed"};
-  for (std::size_t i = 0; i < std::size(k64); ++i) keys[64 + i] = k64[i];
-  constexpr std::string_view k83[] = {"str_proximity_sensing", "str_color_setting",   "str_cur_color",
-                                      "str_choose_color",      "str_preset_color",    "str_custom_color",
-                                      "str_macro_choose",      "str_marco_list",      "str_key_list",
-                                      "str_driver_version",    "str_firmware_version"};
-  for (std::size_t i = 0; i < std::size(k83); ++i) keys[83 + i] = k83[i];
+  for (const HintRun& run : kHintRuns) {
+    const std::size_t entry = EntryIndex(run.firstKey);
+    if (entry + run.count > kUiTextEntries.size()) throw "a hint run goes past the interface texts";
+    for (std::size_t i = 0; i < run.count; ++i) {
+      const std::size_t hint = static_cast<std::size_t>(run.firstHint) + i;
+      if (hint >= static_cast<std::size_t>(kFirstButtonHint) && hint <= static_cast<std::size_t>(kLastButtonHint)) {
+        throw "a hint run covers the buttons' hints";
+      }
+      if (hint == 0 || hint >= keys.size() || !keys[hint].empty()) throw "hint runs overlap or leave 1..99";
+      keys[hint] = kUiTextEntries[entry + i];
+    }
+  }
   return keys;
 }();
 
