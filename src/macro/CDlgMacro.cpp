@@ -32,8 +32,6 @@ namespace {
 constexpr int kMenuItemHeight = 24;
 constexpr MenuExColors kMenuColors{0x676153, 0xFFFFFF, 0xB98C15};
 constexpr std::uint32_t kKeyReleased = QtKeyEvents::kFlagReleased;
-// Mouse buttons enter a macro as these virtual keys: left, middle, right.
-constexpr std::array<std::uint32_t, 3> kMouseKeys{1, 4, 2};
 
 enum Hint : int {
   kHintNew = 40,
@@ -55,10 +53,6 @@ enum Hint : int {
   kHintMacroFrame = 90,
   kHintEventCaption = 91,
 };
-
-// The last key recorded, kept from one recording to the next as the repeat filter's memory.
-std::uint32_t lastRecordedKey = 0;
-std::uint32_t lastRecordedFlags = 0;
 
 QString Text(const char* key) {
   return QString::fromStdString(UiTextOf(key));
@@ -265,8 +259,8 @@ void CDlgMacro::ApplyLanguage() {
 }
 
 void CDlgMacro::SetRecordText() {
-  record_->SetText(
-      QString::fromUtf8(recording_ ? BuiltInText("Stop Record", "停止录制") : BuiltInText("Start Record", "开始录制")));
+  record_->SetText(QString::fromUtf8(editor_.recording() ? BuiltInText("Stop Record", "停止录制")
+                                                         : BuiltInText("Start Record", "开始录制")));
 }
 
 // ---- macros of a group --------------------------------------------------------------------------------
@@ -274,7 +268,7 @@ void CDlgMacro::SetRecordText() {
 void CDlgMacro::LoadGroupList(int group) {
   macroList_->clear();
   eventList_->clear();
-  events_.Clear();
+  editor_.Load({});
   macroList_->setUpdatesEnabled(false);
   for (int i = 0; i < MacroLibrary::kSlotCount; ++i) {
     const MacroRecord& record = context_.macros.slot(i);
@@ -309,13 +303,13 @@ void CDlgMacro::OpenGroupMenu() {
 
 void CDlgMacro::LoadSelectedMacro(int line) {
   if (line < 0) return;
-  events_.Clear();
+  editor_.Load({});
   const MacroRecord* record = context_.macros.FindMacroRecord(static_cast<std::int32_t>(macroList_->lineValue(line)));
   std::int32_t loop = 0;
   if (record) {
     loop = record->loop;
-    events_ = MacroEventList::FromRecord(*record);
-    if (events_.size() < record->EventCount()) std::fprintf(stderr, "LoadMacroToList:  Not a vaild item\n");
+    editor_.Load(MacroEventList::FromRecord(*record));
+    if (editor_.events().size() < record->EventCount()) std::fprintf(stderr, "LoadMacroToList:  Not a vaild item\n");
   }
   switchingMacro_ = true;
   countEdit_->setText(loop == kLoopHeld || loop == kLoopToggle || !record ? QStringLiteral("1")
@@ -328,7 +322,7 @@ void CDlgMacro::LoadSelectedMacro(int line) {
 void CDlgMacro::RefillEventList(int selected) {
   eventList_->setUpdatesEnabled(false);
   eventList_->clear();
-  for (const MacroEventList::Line& line : events_.lines()) {
+  for (const MacroEventList::Line& line : editor_.events().lines()) {
     eventList_->AddItem(line.type, QString::fromStdString(MacroEventList::LineText(line)), line.value);
   }
   eventList_->setCurrentRow(selected);
@@ -353,8 +347,7 @@ void CDlgMacro::NewMacro() {
   HidePanels();
   // A library that could not be read takes no new macro: it could never be saved.
   if (context_.macros.RefusedWhileNotLoaded()) return;
-  const std::int32_t id =
-      static_cast<std::int32_t>((static_cast<std::uint32_t>(currentGroup_) << 24) | (Now() & 0xFFFFFF));
+  const std::int32_t id = MacroEditor::NewMacroId(currentGroup_, Now());
   const QString name = QString::fromUtf8(BuiltInText("New Macro", "新建宏"));
   macroSel_ = macroList_->AddItem(CListBoxEx::kPlainLine, name, static_cast<std::uint32_t>(id), 1);
   LoadSelectedMacro(macroSel_);
@@ -379,7 +372,7 @@ void CDlgMacro::DeleteSelectedMacro() {
   macroList_->clearSelection();
   macroList_->setCurrentRow(-1);
   macroSel_ = -1;
-  events_.Clear();
+  editor_.Load({});
   RefillEventList(-1);
 }
 
@@ -424,21 +417,21 @@ void CDlgMacro::OnRenamed(int line) {
 void CDlgMacro::SaveEditedMacro() {
   std::int32_t id = 0;
   std::string name;
-  if (recording_) {
-    id = recordingId_;
-    name = recordingName_.toStdString();
+  if (editor_.recording()) {
+    id = editor_.recordingId();
+    name = editor_.recordingName();
   } else {
     const int line = macroList_->currentRow();
-    if (events_.empty()) return;
+    if (editor_.events().empty()) return;
     if (line < 0) return;
     id = static_cast<std::int32_t>(macroList_->lineValue(line));
     name = macroList_->lineText(line).toStdString();
   }
   const int selected = eventList_->currentRow();
-  const int before = events_.size();
+  const int before = editor_.events().size();
   MacroRecord record;
-  if (!events_.ToRecord(id, name, CurrentLoop(), record)) return;
-  if (events_.size() != before) RefillEventList(std::min(selected, events_.size() - 1));
+  if (!editor_.ToRecord(id, name, CurrentLoop(), record)) return;
+  if (editor_.events().size() != before) RefillEventList(std::min(selected, editor_.events().size() - 1));
   context_.macros.StoreMacroRecord(&record);
 }
 
@@ -502,7 +495,7 @@ void CDlgMacro::SetKeyCapture(bool on) {
 void CDlgMacro::OnInsertEvent() {
   HidePanels();
   SetKeyCapture(false);
-  editMode_ = kInsertChoosing;
+  editor_.BeginInsert();
   for (CGDIBitmapBtn* o : options_) o->show();
 }
 
@@ -510,33 +503,25 @@ void CDlgMacro::OnModifyEvent() {
   HidePanels();
   SetKeyCapture(false);
   const int selected = SelectedEvent();
-  if (selected < 0) {
-    editMode_ = kIdle;
-    return;
-  }
-  editMode_ = kModifyStarting;
+  const int row = editor_.BeginModify(selected);
+  if (row < 0) return;
   for (CGDIBitmapBtn* o : options_) o->show();
-  const MacroEventList::Line& line = events_.at(selected);
-  if (line.type == MacroEventList::kPress || line.type == MacroEventList::kRelease) {
-    OnOption(kKeyRow);
-  } else if (line.type == MacroEventList::kPause) {
-    OnOption(kPauseRow);
-  } else if (line.type == MacroEventList::kMove) {
-    editMode_ = kModifyMove;
-    ShowRow(kMoveRow, true);
-    MacroEventList::UnpackMove(line.value, moveX_, moveY_);
+  OpenRow(row);
+  if (row == kMoveRow) {
+    MacroEventList::UnpackMove(editor_.events().at(selected).value, moveX_, moveY_);
     moveXEdit_->setText(QString::number(moveX_));
     moveYEdit_->setText(QString::number(moveY_));
   }
 }
 
 void CDlgMacro::OnOption(int row) {
-  const bool inserting =
-      editMode_ == kInsertChoosing || editMode_ == kInsertKey || editMode_ == kInsertPause || editMode_ == kInsertMove;
-  editMode_ = (inserting ? kInsertKey : kModifyKey) + row;
+  editor_.ChooseRow(row);
+  OpenRow(row);
+}
+
+void CDlgMacro::OpenRow(int row) {
   ShowRow(row, true);
   if (row == kKeyRow) {
-    capturedKey_ = 0;
     keyEdit_->clear();
     SetKeyCapture(true);
     // Without a keyboard hook the page itself takes the next key.
@@ -546,7 +531,7 @@ void CDlgMacro::OnOption(int row) {
     if (row == kPauseRow) {
       pauseEdit_->clear();
       pauseEdit_->setFocus();
-    } else if (inserting) {
+    } else if (editor_.editMode() == kInsertMove) {
       moveXEdit_->setText(QStringLiteral("0"));
       moveYEdit_->setText(QStringLiteral("0"));
     }
@@ -554,67 +539,45 @@ void CDlgMacro::OnOption(int row) {
 }
 
 void CDlgMacro::OnKeyOk() {
-  const int selected = SelectedEvent();
-  int after = selected;
-  if (editMode_ == kInsertKey) after = events_.InsertKey(selected, capturedKey_);
-  if (editMode_ == kModifyKey) after = events_.ModifyKey(selected, capturedKey_);
-  FinishEdit(editMode_ == kInsertKey || editMode_ == kModifyKey, after);
+  FinishEdit(editor_.ConfirmKey(SelectedEvent()));
 }
 
 void CDlgMacro::OnPauseOk() {
-  const int selected = SelectedEvent();
-  std::uint32_t ms = 0;
-  const bool parsed = MacroEventList::ParsePause(pauseEdit_->text().toStdString(), ms);
-  int after = selected;
-  if (parsed && editMode_ == kInsertPause) after = events_.InsertPause(selected, ms);
-  if (parsed && editMode_ == kModifyPause) after = events_.ModifyPause(selected, ms);
-  FinishEdit(editMode_ == kInsertPause || editMode_ == kModifyPause, after);
+  FinishEdit(editor_.ConfirmPause(SelectedEvent(), pauseEdit_->text().toStdString()));
 }
 
 void CDlgMacro::OnMoveOk() {
   moveX_ = moveXEdit_->text().toInt();
   moveY_ = moveYEdit_->text().toInt();
-  const int selected = SelectedEvent();
-  int after = selected;
-  if (editMode_ == kInsertMove) after = events_.InsertMove(selected, moveX_, moveY_);
-  if (editMode_ == kModifyMove) after = events_.ModifyMove(selected, moveX_, moveY_);
-  FinishEdit(editMode_ == kInsertMove || editMode_ == kModifyMove, after);
+  FinishEdit(editor_.ConfirmMove(SelectedEvent(), moveX_, moveY_));
 }
 
-void CDlgMacro::FinishEdit(bool edited, int selected) {
+void CDlgMacro::FinishEdit(MacroEditor::Confirmed confirmed) {
   // An OK button of a row the edit does not use only saves.
-  if (edited) RefillEventList(selected);
+  if (confirmed.edited) RefillEventList(confirmed.selected);
   SaveEditedMacro();
-  if (!edited) return;
-  editMode_ = kIdle;
+  if (!confirmed.edited) return;
+  SetKeyCapture(false);
+  HidePanels();
+}
+
+void CDlgMacro::EndEdit() {
+  if (!editor_.CancelEdit()) return;
   SetKeyCapture(false);
   HidePanels();
 }
 
 void CDlgMacro::OnMoveStep(bool yAxis, int delta) {
   QLineEdit* edit = yAxis ? moveYEdit_ : moveXEdit_;
-  int value = edit->text().toInt();
-  constexpr int kLimit = MacroEventList::kMoveLimit;
-  if (delta > 0) {
-    value = std::min(value + 1, kLimit);
-  } else if (yAxis) {
-    // Y may step once past -32767, to -32768.
-    value = value >= -kLimit ? value - 1 : -kLimit;
-  } else {
-    value = std::max(value - 1, -kLimit);
-  }
-  edit->setText(QString::number(value));
+  edit->setText(QString::number(MacroEditor::StepMove(edit->text().toInt(), yAxis, delta)));
 }
 
 void CDlgMacro::OnDeleteEvent() {
   HidePanels();
   SetKeyCapture(false);
-  editMode_ = kIdle;
-  const int selected = SelectedEvent();
-  if (selected >= 0) {
-    events_.Delete(selected);
+  if (editor_.DeleteEvent(SelectedEvent())) {
     RefillEventList(-1);
-    if (!events_.empty()) SaveEditedMacro();
+    if (!editor_.events().empty()) SaveEditedMacro();
   }
   eventSel_ = SelectedEvent();
 }
@@ -624,22 +587,18 @@ void CDlgMacro::OnDeleteEvent() {
 void CDlgMacro::OnMacroSelected(int line) {
   if (line == macroSel_) return;
   switchingMacro_ = true;
-  if (editMode_ != kIdle) {
-    SetKeyCapture(false);
-    HidePanels();
-    editMode_ = kIdle;
-  }
-  if (recording_) {
+  EndEdit();
+  if (editor_.recording()) {
     // The recording goes into the macro it was started on.
     SetKeyCapture(false);
     SaveEditedMacro();
-    recording_ = false;
+    editor_.StopRecording();
     SetRecordText();
     SetEditingEnabled(true);
   }
   macroSel_ = line;
   LoadSelectedMacro(line);
-  if (events_.empty()) countEdit_->setText(QStringLiteral("1"));
+  if (editor_.events().empty()) countEdit_->setText(QStringLiteral("1"));
   eventSel_ = SelectedEvent();
   switchingMacro_ = false;
 }
@@ -647,11 +606,7 @@ void CDlgMacro::OnMacroSelected(int line) {
 void CDlgMacro::OnEventSelected(int line) {
   if (line == eventSel_) return;
   eventSel_ = line;
-  if (editMode_ != kIdle) {
-    SetKeyCapture(false);
-    HidePanels();
-    editMode_ = kIdle;
-  }
+  EndEdit();
 }
 
 // ---- recording ----------------------------------------------------------------------------------------
@@ -661,80 +616,72 @@ void CDlgMacro::SetEditingEnabled(bool on) {
 }
 
 void CDlgMacro::ToggleRecording() {
-  if (editMode_ == kInsertKey || editMode_ == kModifyKey) {
-    context_.notifier.ShowInfoBox(
-        BuiltInText("It is Modifying or inserting a button,you can not record", "正在修改/插入一个键，无法录制"),
-        false);
-    return;
+  const char* refusal = nullptr;
+  switch (editor_.RecordingRefusal()) {
+    case MacroEditor::RecordRefusal::kEditingKey:
+      refusal =
+          BuiltInText("It is Modifying or inserting a button,you can not record", "正在修改/插入一个键，无法录制");
+      break;
+    case MacroEditor::RecordRefusal::kEditingPause:
+      refusal =
+          BuiltInText("It is Modifying or inserting a delay,you can not record", "正在修改/插入一个延时，无法录制");
+      break;
+    case MacroEditor::RecordRefusal::kEditingMove:
+      refusal = BuiltInText("It is Modifying or inserting a mouse cursor,you can not record",
+                            "正在修改/插入一个鼠标位置，无法录制");
+      break;
+    case MacroEditor::RecordRefusal::kNone:
+      break;
   }
-  if (editMode_ == kInsertPause || editMode_ == kModifyPause) {
-    context_.notifier.ShowInfoBox(
-        BuiltInText("It is Modifying or inserting a delay,you can not record", "正在修改/插入一个延时，无法录制"),
-        false);
-    return;
-  }
-  if (editMode_ == kInsertMove || editMode_ == kModifyMove) {
-    context_.notifier.ShowInfoBox(BuiltInText("It is Modifying or inserting a mouse cursor,you can not record",
-                                              "正在修改/插入一个鼠标位置，无法录制"),
-                                  false);
+  if (refusal) {
+    context_.notifier.ShowInfoBox(refusal, false);
     return;
   }
   SetKeyCapture(false);
   HidePanels();
   const int line = macroList_->currentRow();
   if (line < 0) return;
-  if (recording_) {
+  if (editor_.recording()) {
     // Stored under the macro the recording was started on.
     SaveEditedMacro();
-    recording_ = false;
+    editor_.StopRecording();
     SetRecordText();
     SetEditingEnabled(true);
     return;
   }
-  recording_ = true;
-  recordingId_ = static_cast<std::int32_t>(macroList_->lineValue(line));
-  recordingName_ = macroList_->lineText(line);
+  editor_.StartRecording(static_cast<std::int32_t>(macroList_->lineValue(line)),
+                         macroList_->lineText(line).toStdString());
   SetRecordText();
   SetEditingEnabled(false);
-  events_.Clear();
   RefillEventList(-1);
-  recordedKeys_ = 0;
-  lastKeyTick_ = 0;
   SetKeyCapture(true);
   setFocus();
 }
 
 void CDlgMacro::OnRecordedInput(std::uint32_t virtualKey, std::uint32_t flags) {
-  // A held key repeats its press: only the first one counts.
-  if (virtualKey == lastRecordedKey && (flags & kKeyReleased) == (lastRecordedFlags & kKeyReleased)) return;
-  if (editMode_ == kInsertKey || editMode_ == kModifyKey) {
-    capturedKey_ = static_cast<std::uint8_t>(virtualKey);
-    keyEdit_->setText(QString::fromStdString(MacroKeyName(virtualKey)));
-    return;
+  const int before = editor_.events().size();
+  switch (editor_.OnInput(virtualKey, flags, Now(), !noPause_->GetCheck())) {
+    case MacroEditor::Input::kIgnored:
+      return;
+    case MacroEditor::Input::kCaptured:
+      keyEdit_->setText(QString::fromStdString(MacroKeyName(virtualKey)));
+      return;
+    case MacroEditor::Input::kRecorded:
+      break;
   }
-  if (!recording_ || recordedKeys_ >= kMaxRecordedKeys) return;
-  if (!noPause_->GetCheck()) {
-    const std::uint32_t now = Now();
-    if (lastKeyTick_ != 0) AppendEventLine({MacroEventList::kPause, (now - lastKeyTick_) & 0xFFFFFF});
-    lastKeyTick_ = now;
-  }
-  AppendEventLine({(flags & kKeyReleased) ? MacroEventList::kRelease : MacroEventList::kPress, virtualKey & 0xFF});
-  ++recordedKeys_;
-  lastRecordedKey = virtualKey;
-  lastRecordedFlags = flags;
-  eventList_->scrollToBottom();
-}
-
-void CDlgMacro::AppendEventLine(const MacroEventList::Line& line) {
   // One line at a time: a long recording never redraws the whole list.
-  events_.Append(line);
-  eventSel_ = eventList_->AddItem(line.type, QString::fromStdString(MacroEventList::LineText(line)), line.value);
+  const std::vector<MacroEventList::Line>& lines = editor_.events().lines();
+  for (std::size_t i = static_cast<std::size_t>(before); i < lines.size(); ++i) {
+    eventSel_ =
+        eventList_->AddItem(lines[i].type, QString::fromStdString(MacroEventList::LineText(lines[i])), lines[i].value);
+  }
+  eventList_->scrollToBottom();
 }
 
 void CDlgMacro::OnPicturePress(int button, bool down) {
   if (button < 0 || button > 2) return;
-  if (!recording_ && editMode_ != kInsertKey && editMode_ != kModifyKey) return;
-  PostMessage(this, msg::kRecordedInput, kMouseKeys[static_cast<std::size_t>(button)], down ? 0 : kKeyReleased);
+  if (!editor_.TakesPicturePress()) return;
+  PostMessage(this, msg::kRecordedInput, MacroEditor::PictureKey(button), down ? 0 : kKeyReleased);
 }
 
 std::uint32_t CDlgMacro::Now() const {
@@ -744,7 +691,7 @@ std::uint32_t CDlgMacro::Now() const {
 }
 
 bool CDlgMacro::TakesOwnKeys() const {
-  const bool capturing = recording_ || editMode_ == kInsertKey || editMode_ == kModifyKey;
+  const bool capturing = editor_.takesKeys();
   const bool hooksSeeKeys = context_.hooks && context_.hooks->installed() && context_.hooks->capturesKeys();
   return capturing && !hooksSeeKeys;
 }
@@ -807,7 +754,7 @@ std::vector<int> CDlgMacro::HintsAt(const QPoint& point) const {
   test(insertEvent_, kHintInsert);
   test(deleteEvent_, kHintDeleteEvent);
   test(modifyEvent_, kHintModify);
-  test(record_, recording_ ? kHintStopRecord : kHintRecord);
+  test(record_, editor_.recording() ? kHintStopRecord : kHintRecord);
   test(noPause_, kHintNoPause);
   test(countEdit_, kHintCount);
   for (int i = 0; i < 3; ++i) test(mouseButtons_[static_cast<std::size_t>(i)], kHintLeft + i);

@@ -10,6 +10,7 @@
 
 #include "app/CPage.h"
 #include "controls/SkinResources.h"
+#include "macro/MacroEditor.h"
 #include "macro/MacroEventList.h"
 #include "platform/QtMessageSink.h"
 
@@ -37,23 +38,12 @@ class CDlgMacro final : public CPage {
     const MenuExLibrary* menu = nullptr;  // the group menu
     std::string programFolder;            // the menu's pictures
   };
-  // What is going on in the event editor.
-  enum EditMode : int {
-    kIdle = 0,
-    kInsertChoosing = 1,
-    kModifyStarting = 2,
-    kInsertKey = 3,
-    kInsertPause = 4,
-    kInsertMove = 5,
-    kModifyKey = 6,
-    kModifyPause = 7,
-    kModifyMove = 8,
-  };
-  enum Row : int { kKeyRow = 0, kPauseRow = 1, kMoveRow = 2 };
+  // The editor's modes and panel rows, as the page's own names.
+  using enum MacroEditor::EditMode;
+  using enum MacroEditor::Row;
   enum Loop : int { kCountLoop = 0, kHeldLoop = 1, kToggleLoop = 2 };
   static constexpr std::int32_t kLoopHeld = 0xFFFE;
   static constexpr std::int32_t kLoopToggle = 0xFFFF;
-  static constexpr int kMaxRecordedKeys = 999;
   static constexpr int kCountCheckIntervalMs = 4000;
   // Milliseconds of a steady clock (tests set their own).
   using Clock = std::function<std::uint32_t()>;
@@ -69,7 +59,7 @@ class CDlgMacro final : public CPage {
   void SelectGroup(int group);
   // Starts or stops a recording (stopping stores it).
   void ToggleRecording();
-  bool recording() const { return recording_; }
+  bool recording() const { return editor_.recording(); }
   // Puts the repeat-count box back in its range (every four seconds and before an apply).
   void NormalizeRepeatCount();
   // Stores the event list into the selected (or recorded) macro.
@@ -107,8 +97,8 @@ class CDlgMacro final : public CPage {
   std::vector<int> HintsAt(const QPoint& point) const;
 
   int currentGroup() const { return currentGroup_; }
-  int editMode() const { return editMode_; }
-  const MacroEventList& events() const { return events_; }
+  int editMode() const { return editor_.editMode(); }
+  const MacroEventList& events() const { return editor_.events(); }
   CListBoxEx* macroList() const { return macroList_; }
   CListBoxEx* eventList() const { return eventList_; }
   QLineEdit* countEdit() const { return countEdit_; }
@@ -138,9 +128,10 @@ class CDlgMacro final : public CPage {
   QLineEdit* AddEdit(const skin::Rect& rect);
   void LoadSelectedMacro(int line);
   void RefillEventList(int selected);
-  void AppendEventLine(const MacroEventList::Line& line);
   void HidePanels();
-  void FinishEdit(bool edited, int selected);
+  void FinishEdit(MacroEditor::Confirmed confirmed);
+  void EndEdit();
+  void OpenRow(int row);
   void ShowRow(int row, bool panel);
   void SetKeyCapture(bool on);
   void SetEditingEnabled(bool on);
@@ -159,7 +150,7 @@ class CDlgMacro final : public CPage {
   SkinTriple face_;
   bool chineseFace_ = false;
   QtMessageSink sink_{this};
-  MacroEventList events_;
+  MacroEditor editor_;
 
   CGDIBitmapBtn* groupButton_ = nullptr;
   CListBoxEx* macroList_ = nullptr;
@@ -190,13 +181,6 @@ class CDlgMacro final : public CPage {
   int currentGroup_ = 22;
   int macroSel_ = -1;
   int eventSel_ = -1;
-  int editMode_ = kIdle;
-  bool recording_ = false;
-  std::int32_t recordingId_ = 0;  // the macro a recording goes into
-  QString recordingName_;
-  int recordedKeys_ = 0;
-  std::uint32_t lastKeyTick_ = 0;
-  std::uint8_t capturedKey_ = 0;
   int moveX_ = 0, moveY_ = 0;
   bool normalising_ = false;
   bool switchingMacro_ = false;

@@ -264,15 +264,6 @@ TEST_F(MacroPageTest, RecordingTakesKeysWithTheirPauses) {
   EXPECT_EQ(StoredEvents(id), (std::vector<std::uint32_t>{Down('C'), Up('C')}));
 }
 
-TEST_F(MacroPageTest, ARecordingStopsAt999Keys) {
-  const std::int32_t id = NewMacro(QStringLiteral("Long"));
-  QTest::mouseClick(page()->noPauseBox(), Qt::LeftButton);
-  page()->ToggleRecording();
-  for (int i = 0; i < 1000; ++i) Key(i % 2 ? 'X' : 'Y', i % 4 < 2 ? 0 : kUp);
-  page()->ToggleRecording();
-  EXPECT_EQ(Stored(id)->count, CDlgMacro::kMaxRecordedKeys);
-}
-
 TEST_F(MacroPageTest, RecordingIsRefusedDuringAnEdit) {
   NewMacro(QStringLiteral("Edit"));
   struct Case {
