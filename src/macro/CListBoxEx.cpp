@@ -1,5 +1,6 @@
 #include "macro/CListBoxEx.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,8 +37,6 @@ constexpr int kEditBorderWidth = 1;
 constexpr int kEditTextInset = 2;  // between the border and the text, as in a standard edit
 
 }  // namespace
-
-CListBoxEx* CListBoxEx::s_editingList = nullptr;
 
 CListBoxEx::CListBoxEx(int controlId, QWidget* parent) : QListWidget(parent), controlId_(controlId) {
   setFont(SkinFont(kFontPixelHeight));
@@ -157,15 +156,16 @@ QString CListBoxEx::lineText(int index) const {
 bool CListBoxEx::OpenEdit(int index) {
   QListWidgetItem* line = item(index);
   if (!line || editedLine_ >= 0) return false;
-  // One rename at a time in the process: the other one ends as if it had lost the focus.
-  if (s_editingList && s_editingList != this && s_editingList->editor_) {
-    CListBoxEx* other = s_editingList;
+  // One rename at a time in the process: another list's ends as if it had lost the focus. The lists
+  // are looked up rather than remembered, so no list outlives its entry in a process-wide pointer.
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* other = qobject_cast<CListBoxEx*>(widget);
+    if (!other || other == this || !other->editor_) continue;
     QWidget* otherEditor = other->editor_;
     other->commitData(otherEditor);
     other->closeEditor(otherEditor, QAbstractItemDelegate::NoHint);
   }
   editedLine_ = index;
-  s_editingList = this;
   // The edit must lie over the line, which a freshly added line only has once laid out.
   doItemsLayout();
   scrollToItem(line);
@@ -189,7 +189,6 @@ void CListBoxEx::DiscardEdit() {
 void CListBoxEx::EndEditState() {
   editedLine_ = -1;
   editor_ = nullptr;
-  if (s_editingList == this) s_editingList = nullptr;
 }
 
 void CListBoxEx::commitData(QWidget* editor) {

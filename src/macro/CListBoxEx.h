@@ -129,9 +129,6 @@ class CListBoxEx : public QListWidget {
   void RepaintLine(int index);
   const QPixmap* IconFor(int type, bool selected) const;
 
-  // The one rename open in the process, whichever list it belongs to.
-  static CListBoxEx* s_editingList;
-
   int controlId_;
   QPointer<QObject> notifyWindow_;
   int notifyFlag_ = 0;
