@@ -48,7 +48,7 @@ void Measure(const char* name, const orbeko::ProfileConfig& profile,
   orbeko::ApplySequence sequence(device, macros, pointer, sleeper);
   const std::uint64_t before = sleeper.total();
   const auto start = std::chrono::steady_clock::now();
-  const int result = sequence.Run(profile, table, nullptr, nullptr);
+  const int result = sequence.Run(profile, table, nullptr, nullptr).code;
   const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double pauses = static_cast<double>(sleeper.total() - before);
   std::printf("%-24s result %-3s wall %8.1f ms  pauses %8.0f ms  ratio %.4f  overhead %.1f ms\n", name,

@@ -37,7 +37,7 @@ void UseProfile(const ProfileConfig& profile, const std::array<std::int32_t, kBu
   static const MacroLibrary macros(TempFolder(), notifier, librarySleeper);
   RecordingPointerSettings pointer;
   ApplySequence sequence(device, macros, pointer, sleeper);
-  const int result = sequence.Run(profile, buttonMacroTable, {}, nullptr);
+  const int result = sequence.Run(profile, buttonMacroTable, {}, nullptr).code;
   // The emulated mouse takes every well-formed transfer, so the whole sequence must go through.
   Check(result == ApplySequence::kSucceeded);
 }

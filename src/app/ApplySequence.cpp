@@ -35,6 +35,10 @@ const char* ApplySequence::FailureText(int code) {
   }
 }
 
+std::string ApplySequence::Outcome::Line() const {
+  return WithReason(FailureText(code), cause.reason);
+}
+
 std::array<std::uint8_t, 16> ApplySequence::BuildDpiTable(const std::int32_t (&dpiLevels)[kDpiLevelCount],
                                                           int* codedLevels) {
   struct Level {
@@ -76,8 +80,9 @@ std::array<int, 3> ApplySequence::LedEffectFor(const ProfileConfig& profile) {
   }
 }
 
-int ApplySequence::Run(const ProfileConfig& profile, const std::array<std::int32_t, kButtonCount>& buttonMacroTable,
-                       const std::function<void(int)>& progress, InterceptList* intercepts) {
+ApplySequence::Outcome ApplySequence::Run(const ProfileConfig& profile,
+                                          const std::array<std::int32_t, kButtonCount>& buttonMacroTable,
+                                          const std::function<void(int)>& progress, InterceptList* intercepts) {
   auto report = [&](int percent) {
     if (progress) progress(percent);
   };
@@ -136,21 +141,27 @@ int ApplySequence::Run(const ProfileConfig& profile, const std::array<std::int32
   for (int k = 0; k < 16; ++k) {
     for (int b = 0; b < 4; ++b) mapBytes[k * 4 + b] = static_cast<std::uint8_t>((map[k] >> (8 * b)) & 0xFF);
   }
-  if (!device_.SetButtonMap(mapBytes, 64)) return kFailButtonMap;
+  auto failed = [](int code, const Status& status) { return Outcome{code, status.error()}; };
+  if (const Status s = device_.SetButtonMap(mapBytes, 64); !s) return failed(kFailButtonMap, s);
 
   report(60);
-  if (!device_.SetLedColor(profile.ledColor)) return kFailLedColor;
+  if (const Status s = device_.SetLedColor(profile.ledColor); !s) return failed(kFailLedColor, s);
   const auto effect = LedEffectFor(profile);
-  if (!device_.SetLedEffect(effect[0], effect[1], effect[2])) return kFailLedEffect;
+  if (const Status s = device_.SetLedEffect(effect[0], effect[1], effect[2]); !s) return failed(kFailLedEffect, s);
 
   report(70);
-  if (!device_.SetBodyLight(profile.bodyLight == 1 ? 1 : 0, profile.ledMode)) return kFailBodyLight;
+  if (const Status s = device_.SetBodyLight(profile.bodyLight == 1 ? 1 : 0, profile.ledMode); !s) {
+    return failed(kFailBodyLight, s);
+  }
 
   report(75);
   int coded = 0;
   const auto table = BuildDpiTable(profile.dpiLevels, &coded);
-  if (!device_.SetDpiTable(table.data(), static_cast<int>(table.size()))) return kFailDpi;
-  device_.SelectDpiLevel(std::min(coded, 3));
+  if (const Status s = device_.SetDpiTable(table.data(), static_cast<int>(table.size())); !s) {
+    return failed(kFailDpi, s);
+  }
+  // The level, like the report rate below, is not checked: the profile is written once these are sent.
+  (void)device_.SelectDpiLevel(std::min(coded, 3));
 
   report(80);
   if (profile.enhancePointerPrecision) {
@@ -162,11 +173,11 @@ int ApplySequence::Run(const ProfileConfig& profile, const std::array<std::int32
   pointer_.SetWheelScrollLines(profile.wheelScrollLines);
 
   report(90);
-  device_.SetReportRate(profile.reportRate);
+  (void)device_.SetReportRate(profile.reportRate);
 
   report(100);
   sleeper_.Sleep(300);
-  return kSucceeded;
+  return {};
 }
 
 ApplyWorker::ApplyWorker(ApplySequence& sequence, const ProfileConfig& profile,
@@ -198,6 +209,11 @@ void ApplyWorker::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+ApplySequence::Outcome ApplyWorker::lastOutcome() const {
+  std::lock_guard lock(outcomeMutex_);
+  return lastOutcome_;
+}
+
 void ApplyWorker::Body() {
   for (;;) {
     applyEvent_.Wait();
@@ -205,17 +221,21 @@ void ApplyWorker::Body() {
     applyEvent_.Reset();
     idle = 0;
     sleeper_.Sleep(50);
-    const int result = sequence_.Run(
+    const ApplySequence::Outcome outcome = sequence_.Run(
         profile_, macroTable_,
         [this](int percent) {
           if (target_.progress) target_.progress->Post(kMsgApplyProgress, static_cast<std::uintptr_t>(percent), 0);
         },
         intercepts_);
+    {
+      std::lock_guard lock(outcomeMutex_);
+      lastOutcome_ = outcome;
+    }
     if (target_.owner) {
-      if (result == ApplySequence::kSucceeded) {
+      if (outcome.succeeded()) {
         target_.owner->Post(kMsgApplySucceeded, 0, 0);
       } else {
-        target_.owner->Post(kMsgApplyFailed, 0, result);
+        target_.owner->Post(kMsgApplyFailed, 0, outcome.code);
       }
     }
   }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "config/ProfileConfig.h"
@@ -11,6 +13,7 @@
 #include "platform/ManualResetEvent.h"
 #include "platform/MessageSink.h"
 #include "platform/PointerSettings.h"
+#include "platform/Result.h"
 #include "platform/Sleeper.h"
 
 namespace orbeko {
@@ -38,12 +41,21 @@ class ApplySequence {
   static constexpr int kFailBodyLight = 4;
   static constexpr int kFailDpi = 5;
 
+  // How a run ended: kSucceeded, or the failure code and the failed command's reason.
+  struct Outcome {
+    int code = kSucceeded;
+    Failure cause;
+    bool succeeded() const { return code == kSucceeded; }
+    // The step's fixed text and the reason on one line: "write mousekey metix fail. (… Broken pipe)".
+    std::string Line() const;
+  };
+
   ApplySequence(CUSBDriver& device, const MacroLibrary& macros, PointerSettings& pointer, Sleeper& sleeper);
 
   // Runs the sequence once. `progress` receives 0, 7, ... 49, 60, 70, 75, 80, 90, 100; `intercepts` may be
-  // null. Returns kSucceeded or the failure code; nothing after a failed command is sent.
-  int Run(const ProfileConfig& profile, const std::array<std::int32_t, kButtonCount>& buttonMacroTable,
-          const std::function<void(int)>& progress, InterceptList* intercepts);
+  // null. Nothing after a failed command is sent.
+  Outcome Run(const ProfileConfig& profile, const std::array<std::int32_t, kButtonCount>& buttonMacroTable,
+              const std::function<void(int)>& progress, InterceptList* intercepts);
 
   // The fixed English text shown for a failure code, ending in a line break ("" for other codes).
   static const char* FailureText(int code);
@@ -78,6 +90,8 @@ class ApplyWorker {
   void Stop();
   // 1 while no write runs; the worker clears it when it takes a request, the owner sets it back.
   std::atomic<int> idle{1};
+  // The outcome of the last run, for the owner when the failure message arrives (it carries the code only).
+  ApplySequence::Outcome lastOutcome() const;
 
  private:
   void Body();
@@ -90,6 +104,8 @@ class ApplyWorker {
   InterceptList* intercepts_;
   Sleeper& sleeper_;
   std::atomic<int> run_{1};
+  mutable std::mutex outcomeMutex_;
+  ApplySequence::Outcome lastOutcome_;
   std::thread thread_;
 };
 

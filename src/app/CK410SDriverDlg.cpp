@@ -601,6 +601,8 @@ void CK410SDriverDlg::OnApplySucceeded() {
 void CK410SDriverDlg::OnApplyFailed(int code) {
   // The progress window got no 100 and would stay open.
   progress_->CloseAfterFailure();
+  // The box keeps its fixed text; standard error adds why the mouse refused the step.
+  if (worker_) std::fprintf(stderr, "orbeko-driver: %s\n", worker_->lastOutcome().Line().c_str());
   app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
   if (worker_) worker_->idle = 1;
   applyButton_->SetSelected(false);
@@ -683,9 +685,13 @@ void CK410SDriverDlg::OnDeviceRemoval() {
 void CK410SDriverDlg::ShowNotFound() {
   std::string text =
       FormatText(BuiltInText("The %s gaming mouse cannot be found.", "没有找到%s游戏鼠标."), {app_.deviceModel});
-  if (device_->accessDenied()) text += "\n" + MouseAccessMissingText();
-  std::fprintf(stderr, "orbeko-driver: %s%s%s\n", text.c_str(), device_->lastError().empty() ? "" : " ",
-               device_->lastError().c_str());
+  // Standard error adds the link's reason to the notice's first line; the notice keeps its own words.
+  std::string line = WithReason(text, device_->lastError());
+  if (device_->accessDenied()) {
+    text += "\n" + MouseAccessMissingText();
+    line += "\n" + MouseAccessMissingText();
+  }
+  std::fprintf(stderr, "orbeko-driver: %s\n", line.c_str());
   app_.notifier().ShowCountdownNotice(text);
 }
 

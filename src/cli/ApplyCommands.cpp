@@ -110,13 +110,12 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
 
   ApplySequence sequence(link.driver, macros, pointer, DefaultSleeper());
   ProgressBar bar;
-  const int result = sequence.Run(
+  const ApplySequence::Outcome outcome = sequence.Run(
       profiles.current(), profiles.buttonMacroTable(), [&](int percent) { bar.Show(percent); }, nullptr);
-  if (result != ApplySequence::kSucceeded) {
+  if (!outcome.succeeded()) {
     bar.Abort();
-    context.notifier.ShowInfoBox(ApplySequence::FailureText(result), false);
-    // The step's text alone does not say why the mouse refused it; the link does.
-    if (const std::string reason = link.driver.lastError(); !reason.empty()) Failure(reason);
+    // The step's text alone does not say why the mouse refused it: its reason follows on the same line.
+    context.notifier.ShowInfoBox(outcome.Line(), false);
     return kExitFailure;
   }
   if (desktop) {
@@ -203,7 +202,8 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
     }
     std::string message;
     int group = 0;
-    switch (macros.ImportMacroRecord(args[1], message, &group)) {
+    orbeko::Failure fault;
+    switch (macros.ImportMacroRecord(args[1], message, &group, &fault)) {
       case MacroLibrary::ImportResult::kImported:
         std::fprintf(stderr, "%s imported into \"%s\".\n", args[1].c_str(), MacroGroupButtonText(group).c_str());
         return kExitOk;
@@ -214,7 +214,7 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
         Failure("the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)");
         return kExitFailure;
       case MacroLibrary::ImportResult::kUnreadable:
-        context.notifier.ShowSystemMessage(message);
+        context.notifier.ShowSystemMessage(WithReason(message, fault.reason));
         return kExitFailure;
       case MacroLibrary::ImportResult::kNotSaved:
         std::fprintf(stderr, "%s was not imported.\n", args[1].c_str());

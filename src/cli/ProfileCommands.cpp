@@ -110,13 +110,14 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
     return kExitOk;
   }
   const std::string& path = args[0];
-  auto data = ReadFileBytes(path, kExportFileSize + 1);
+  int readError = 0;
+  auto data = ReadFileBytes(path, kExportFileSize + 1, &readError);
+  if (const Status valid = CheckProfileRecord(data, readError); !valid) {
+    return Failure(WithReason(FormatText("%s is an invaild Profile!", {path}), valid.error().reason));
+  }
   auto profile = std::make_unique<ProfileConfig>();
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
-  if (data && !data->empty()) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
-  if (!data || profile->magic != kProfileMagic) {
-    return Failure(FormatText("%s is an invaild Profile!", {path}));
-  }
+  if (!data->empty()) std::memcpy(profile.get(), data->data(), std::min(data->size(), sizeof(ProfileConfig)));
   const bool exportFile = data->size() >= kExportFileSize;
   std::printf("%s: %s (%zu bytes)\n", path.c_str(), exportFile ? "exported profile" : "profile", data->size());
   PrintProfile(*profile);

@@ -1,5 +1,7 @@
 #include "config/ProfileState.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -279,6 +281,23 @@ void ProfileState::RestoreDefaults() {
 void SweepStaleSaves(const std::string& dataFolder) {
   SweepStaleTemporaries(dataFolder);
   SweepStaleTemporaries(ProfileState::ProfileFolderIn(dataFolder));
+}
+
+Status CheckProfileRecord(const std::optional<std::vector<std::uint8_t>>& bytes, int readError) {
+  if (!bytes) return Failure{ErrorReason(readError), readError};
+  std::uint32_t magic = 0;
+  constexpr std::size_t kMagicAt = offsetof(ProfileConfig, magic);
+  if (bytes->size() >= kMagicAt + sizeof magic) std::memcpy(&magic, bytes->data() + kMagicAt, sizeof magic);
+  if (magic == kProfileMagic) return {};
+  // A file shorter than a profile is told by its size: that is what a user can check.
+  if (bytes->size() < sizeof(ProfileConfig)) {
+    return Failure{std::to_string(bytes->size()) + " bytes where a profile has " +
+                   std::to_string(sizeof(ProfileConfig))};
+  }
+  char text[80];
+  std::snprintf(text, sizeof text, "0x%08X at offset %zu where a profile has 0x%08X", magic, kMagicAt,
+                static_cast<unsigned>(kProfileMagic));
+  return Failure{text};
 }
 
 }  // namespace orbeko

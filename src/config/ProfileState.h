@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "config/ProfileConfig.h"
+#include "platform/Result.h"
 #include "platform/UserNotifier.h"
 
 namespace orbeko {
@@ -100,5 +103,9 @@ class ProfileState {
 // Start-up of the window and of orbeko-ctl: removes what saves killed mid-way left in the data folder
 // and its Profile folder (temporaries of processes that no longer run).
 void SweepStaleSaves(const std::string& dataFolder);
+
+// Why the bytes of a file (nullopt when reading failed with `readError`) hold no profile, with the size or
+// the offset at fault; success when they hold one (a short file with the profile mark counts, zero-filled).
+Status CheckProfileRecord(const std::optional<std::vector<std::uint8_t>>& bytes, int readError);
 
 }  // namespace orbeko

@@ -26,8 +26,9 @@ constexpr std::uint8_t kCmdDpiTable = 0x11;
 constexpr std::uint8_t kCmdButtonMap = 0x12;
 constexpr std::uint8_t kCmdMacro = 0x13;
 
-constexpr const char* kNotPresentText = "the mouse was not found (no HID interface with USB id 3a5c:7316)";
-constexpr const char* kNoChannelText = "the mouse was found, but none of its interfaces has the vendor channel";
+// Reasons only: the notices that carry them already say that the mouse cannot be found.
+constexpr const char* kNotPresentText = "no HID interface with USB id 3a5c:7316";
+constexpr const char* kNoChannelText = "no interface of the mouse has the vendor channel";
 constexpr const char* kLinkClosedText = "the mouse is not open";
 
 constexpr std::uint8_t kBodyLightOn = 0xA0;
@@ -141,6 +142,7 @@ int CUSBDriver::OpenDevice() {
     reportCount_ = match.reportCount;
     lastFailure_ = LinkFailure::kNone;
     lastError_.clear();
+    lastErrorNumber_ = 0;
     return 1;
   }
 
@@ -193,11 +195,18 @@ int CUSBDriver::TransferFailedLocked(const char* what) {
   lastFailure_ = LinkFailure::kTransferFailed;
   if (writeHandle_ == HidBackend::kInvalidHandle || readHandle_ == HidBackend::kInvalidHandle) {
     lastError_ = kLinkClosedText;
+    lastErrorNumber_ = 0;
   } else {
     lastError_ = backend_.lastError();
+    lastErrorNumber_ = backend_.lastErrorNumber();
     if (lastError_.empty()) lastError_ = what;
   }
   return 0;
+}
+
+Status CUSBDriver::TransferFailure() const {
+  std::lock_guard lock(linkMutex_);
+  return Failure{lastError_, lastErrorNumber_};
 }
 
 int CUSBDriver::SendFeatureLocked(const std::uint8_t* command, std::size_t count) {
@@ -267,14 +276,14 @@ int CUSBDriver::GetFirmwareVersion(int* version) {
   return 1;
 }
 
-int CUSBDriver::SetReportRate(int code) {
+Status CUSBDriver::SetReportRate(int code) {
   if (code != 1 && code != 2 && code != 4 && code != 8) code = 2;
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdReportRate, Byte(code)};
-  return SendFeature(bytes, sizeof bytes);
+  return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SetBodyLight(int on, int ledMode) {
+Status CUSBDriver::SetBodyLight(int on, int ledMode) {
   std::string model;
   {
     std::lock_guard lock(linkMutex_);
@@ -283,35 +292,37 @@ int CUSBDriver::SetBodyLight(int on, int ledMode) {
   const std::uint8_t state = (on == 1 && ledMode != kLedModeOff && model != "K42") ? kBodyLightOn : kBodyLightOff;
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdBodyLight, state};
-  return SendFeature(bytes, sizeof bytes);
+  return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SelectDpiLevel(int level) {
+Status CUSBDriver::SelectDpiLevel(int level) {
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdDpiLevel, 0x01, Byte(level)};
-  return SendFeature(bytes, sizeof bytes);
+  return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SetLedColor(std::uint32_t color) {
+Status CUSBDriver::SetLedColor(std::uint32_t color) {
   const std::uint8_t g = static_cast<std::uint8_t>((color >> 8) & 0xFF);
   const std::uint8_t r = static_cast<std::uint8_t>(color & 0xFF);
   const std::uint8_t b = static_cast<std::uint8_t>((color >> 16) & 0xFF);
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdLedColor, 0x01, g, r, b};
-  return SendFeature(bytes, sizeof bytes);
+  return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SetLedEffect(int mode, int param1, int param2) {
+Status CUSBDriver::SetLedEffect(int mode, int param1, int param2) {
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdLedEffect, 0x01, Byte(mode), Byte(param1), Byte(param2)};
-  return SendFeature(bytes, sizeof bytes);
+  return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SetDpiTable(const std::uint8_t* table, int length) {
-  if (!table || length != static_cast<int>(kDpiTableSize)) return 0;
+Status CUSBDriver::SetDpiTable(const std::uint8_t* table, int length) {
+  if (!table || length != static_cast<int>(kDpiTableSize)) {
+    return Failure{"a DPI table has " + std::to_string(kDpiTableSize) + " bytes", EINVAL};
+  }
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdDpiTable, 0x01, 0x07, 0x10};
-  if (!SendFeature(bytes, sizeof bytes)) return 0;
+  if (!SendFeature(bytes, sizeof bytes)) return TransferFailure();
   sleeper_.Sleep(kFeatureToOutputPauseMs);
   int ok;
   {
@@ -324,16 +335,18 @@ int CUSBDriver::SetDpiTable(const std::uint8_t* table, int length) {
              : TransferFailedLocked("the mouse refused an output report");
   }
   sleeper_.Sleep(kFeatureToOutputPauseMs);
-  return ok;
+  return ok ? Status() : TransferFailure();
 }
 
-int CUSBDriver::SetButtonMap(const std::uint8_t* map, int length) {
-  if (!map || length != static_cast<int>(kButtonMapSize)) return 0;
+Status CUSBDriver::SetButtonMap(const std::uint8_t* map, int length) {
+  if (!map || length != static_cast<int>(kButtonMapSize)) {
+    return Failure{"a button map has " + std::to_string(kButtonMapSize) + " bytes", EINVAL};
+  }
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdButtonMap, 0x01, 0x00, 0x40};
-  if (!SendFeature(bytes, sizeof bytes)) return 0;
+  if (!SendFeature(bytes, sizeof bytes)) return TransferFailure();
   sleeper_.Sleep(kLongCommandPauseMs);
-  return SendOutputStream(map, kButtonMapSize);
+  return SendOutputStream(map, kButtonMapSize) ? Status() : TransferFailure();
 }
 
 int CUSBDriver::DownloadMacro(unsigned slot, const MacroStream* stream, int encodedSize) {

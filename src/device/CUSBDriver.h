@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/HidBackend.h"
+#include "platform/Result.h"
 #include "platform/Sleeper.h"
 
 namespace orbeko {
@@ -34,7 +35,8 @@ enum class LinkFailure {
 
 // The device link: finds the mouse (vendor 0x3A5C, product 0x7316, a feature value capability on usage page
 // 0xFF01 with usage 0x22), opens one handle for reading and one for writing, and sends the device commands.
-// Every command returns 1 for success and 0 for failure unless noted. Transfers, opening and closing are
+// The setting commands return a Status whose failure carries the link's reason and the system's errno; the
+// other calls return 1 for success and 0 for failure unless noted. Transfers, opening and closing are
 // serialised, so the removal handler may close the link while the apply worker sends: the worker's next
 // transfer then fails. Whole commands are serialised as well, so that two never interleave their reports.
 class CUSBDriver {
@@ -90,13 +92,13 @@ class CUSBDriver {
 
   // The device commands.
   int GetFirmwareVersion(int* version);  // version = tens * 10 + units from the reply 80 tens units
-  int SetReportRate(int code);           // 1, 2, 4, 8; any other code is sent as 2
-  int SetBodyLight(int on, int ledMode);
-  int SelectDpiLevel(int level);
-  int SetLedColor(std::uint32_t color);  // COLORREF 0x00BBGGRR, sent as g r b
-  int SetLedEffect(int mode, int param1, int param2);
-  int SetDpiTable(const std::uint8_t* table, int length);  // length must be 16
-  int SetButtonMap(const std::uint8_t* map, int length);   // length must be 64
+  Status SetReportRate(int code);        // 1, 2, 4, 8; any other code is sent as 2
+  Status SetBodyLight(int on, int ledMode);
+  Status SelectDpiLevel(int level);
+  Status SetLedColor(std::uint32_t color);  // COLORREF 0x00BBGGRR, sent as g r b
+  Status SetLedEffect(int mode, int param1, int param2);
+  Status SetDpiTable(const std::uint8_t* table, int length);  // length must be 16
+  Status SetButtonMap(const std::uint8_t* map, int length);   // length must be 64
   // Sends an encoded 1024-byte macro stream to a slot (only slots 0..7; a null stream sends nothing) and
   // returns `encodedSize` in every case, also when nothing was sent.
   int DownloadMacro(unsigned slot, const MacroStream* stream, int encodedSize);
@@ -112,8 +114,10 @@ class CUSBDriver {
   void CloseHandlesLocked();
   int SendFeatureLocked(const std::uint8_t* command, std::size_t count);
   int WriteOutputLocked(const std::uint8_t* data);
-  // Keeps the reason of a refused transfer (`what` when the backend gives none); returns 0.
+  // Keeps the reason of a refused transfer (`what` when the backend gives none) and its errno; returns 0.
   int TransferFailedLocked(const char* what);
+  // The kept reason of the transfer that just failed, as a command's result.
+  Status TransferFailure() const;
 
   HidBackend& backend_;
   Sleeper& sleeper_;
@@ -133,6 +137,7 @@ class CUSBDriver {
   bool linkWindow_ = false;
   LinkFailure lastFailure_ = LinkFailure::kNone;
   std::string lastError_;
+  int lastErrorNumber_ = 0;
 };
 
 }  // namespace orbeko

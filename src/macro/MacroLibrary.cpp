@@ -1,6 +1,8 @@
 #include "macro/MacroLibrary.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "config/FileMessages.h"
@@ -128,21 +130,44 @@ bool MacroLibrary::ExportMacroRecord(std::int32_t id, const std::string& path, s
   return ok;
 }
 
-MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& path, std::string& message, int* group) {
+Status MacroLibrary::CheckMacroRecord(const std::optional<std::vector<std::uint8_t>>& bytes, int readError) {
+  if (!bytes) return Failure{ErrorReason(readError), readError};
+  constexpr std::size_t kSize = sizeof(MacroRecord);
+  if (bytes->size() > kSize) return Failure{"longer than a macro record's " + std::to_string(kSize) + " bytes"};
+  if (bytes->size() < kSize) {
+    return Failure{std::to_string(bytes->size()) + " bytes where a macro record has " + std::to_string(kSize)};
+  }
+  MacroRecord rec;
+  std::memcpy(&rec, bytes->data(), kSize);
+  char text[80];
+  if ((rec.magic >> 16) != (kMacroMagic >> 16)) {
+    std::snprintf(text, sizeof text, "not a macro record: 0x%08X at offset %zu", rec.magic,
+                  offsetof(MacroRecord, magic));
+    return Failure{text};
+  }
+  if (rec.id == 0) {
+    std::snprintf(text, sizeof text, "a macro record without an id (0 at offset %zu)", offsetof(MacroRecord, id));
+    return Failure{text};
+  }
+  return {};
+}
+
+MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& path, std::string& message, int* group,
+                                                           Failure* fault) {
   message.clear();
   if (RefusedWhileNotLoaded()) return ImportResult::kNotSaved;
   auto rec = std::make_unique<MacroRecord>();
   std::memset(rec.get(), 0, sizeof(MacroRecord));
   // Only a whole macro record written by this program is taken in: any other file would otherwise
   // land in the library as a "macro" and be reported as imported.
-  const auto bytes = ReadFileBytes(path, sizeof(MacroRecord) + 1);
-  bool valid = bytes && bytes->size() == sizeof(MacroRecord);
-  if (valid) std::memcpy(rec.get(), bytes->data(), sizeof(MacroRecord));
-  valid = valid && (rec->magic >> 16) == (kMacroMagic >> 16) && rec->id != 0;
-  if (!valid) {
+  int readError = 0;
+  const auto bytes = ReadFileBytes(path, sizeof(MacroRecord) + 1, &readError);
+  if (const Status valid = CheckMacroRecord(bytes, readError); !valid) {
     message = FormatText("%s is an invaild Profile!", {path});
+    if (fault) *fault = valid.error();
     return ImportResult::kUnreadable;
   }
+  std::memcpy(rec.get(), bytes->data(), sizeof(MacroRecord));
   // The whole table first: a copy may sit behind a free slot.
   for (int i = 0; i < kSlotCount; ++i) {
     if (records_[static_cast<std::size_t>(i)].id == rec->id) return ImportResult::kAlreadyPresent;

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "config/ProfileConfig.h"
 #include "macro/MacroRecord.h"
+#include "platform/Result.h"
 #include "platform/Sleeper.h"
 #include "platform/UserNotifier.h"
 
@@ -46,9 +49,13 @@ class MacroLibrary {
   // Writes one record to `path`; `resultText` receives "<path> export success!" / "... export failed!".
   bool ExportMacroRecord(std::int32_t id, const std::string& path, std::string& resultText);
   // Reads one record from `path` into the first slot whose id is 0, unless its id is already present.
-  // `message` receives the text to show (only for an unreadable file); `group` the imported group. A
-  // library not loaded takes nothing in (kNotSaved).
-  ImportResult ImportMacroRecord(const std::string& path, std::string& message, int* group = nullptr);
+  // `message` receives the text to show (only for an unreadable file), `fault` why the file is no macro
+  // record; `group` the imported group. A library not loaded takes nothing in (kNotSaved).
+  ImportResult ImportMacroRecord(const std::string& path, std::string& message, int* group = nullptr,
+                                 Failure* fault = nullptr);
+  // Why the bytes of a file (nullopt when reading failed with `readError`) hold no macro record of this
+  // program, with the size or the offset at fault.
+  static Status CheckMacroRecord(const std::optional<std::vector<std::uint8_t>>& bytes, int readError);
   // The slot whose id equals `id`, or null.
   const MacroRecord* FindMacroRecord(std::int32_t id) const;
 

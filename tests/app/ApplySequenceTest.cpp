@@ -64,8 +64,10 @@ class ApplySequenceTest : public ::testing::Test {
   }
 
   int Run() {
-    return sequence_.Run(
-        profile_, macroTable_, [this](int p) { progress_.push_back(p); }, &intercepts_);
+    return sequence_
+        .Run(
+            profile_, macroTable_, [this](int p) { progress_.push_back(p); }, &intercepts_)
+        .code;
   }
 
   test::TempDir dir_;
@@ -187,6 +189,12 @@ TEST_F(ApplySequenceTest, LedModesAndAdvancedFunctions) {
 
 TEST_F(ApplySequenceTest, AFailingCommandStopsTheSequence) {
   mouse_.FailCommand(0x0C);  // the LED colour
+  const ApplySequence::Outcome outcome = sequence_.Run(profile_, macroTable_, nullptr, &intercepts_);
+  EXPECT_EQ(outcome.code, ApplySequence::kFailLedColor);
+  // The outcome keeps the link's reason beside the step's fixed text.
+  EXPECT_EQ(outcome.cause.reason, "the mouse refused a feature report");
+  EXPECT_EQ(outcome.Line(), "Write mouse LED color failed. (the mouse refused a feature report)");
+  mouse_.ClearTransfers();
   EXPECT_EQ(Run(), ApplySequence::kFailLedColor);
   EXPECT_STREQ(ApplySequence::FailureText(ApplySequence::kFailLedColor), "Write mouse LED color failed.\n");
   // Nothing after the failed command reached the mouse.
@@ -306,8 +314,10 @@ TEST(ApplySequenceFaults, EachCommandFailingAndAnUnplugAtEachPoint) {
       mouse.FailCommand(c.command);
     }
     ApplySequence sequence(device, macros, pointer, pauses);
-    EXPECT_EQ(sequence.Run(
-                  profile, table, [](int) {}, nullptr),
+    EXPECT_EQ(sequence
+                  .Run(
+                      profile, table, [](int) {}, nullptr)
+                  .code,
               ExpectedFailure(c.command))
         << c.name;
     if (ExpectedFailure(c.command) == ApplySequence::kSucceeded) continue;
@@ -328,8 +338,10 @@ TEST(ApplySequenceFaults, EachCommandFailingAndAnUnplugAtEachPoint) {
     CUSBDriver device(mouse, unplug);
     ASSERT_EQ(device.OpenDevice(), 1);
     ApplySequence sequence(device, macros, pointer, pauses);
-    const int result = sequence.Run(
-        profile, table, [](int) {}, nullptr);
+    const int result = sequence
+                           .Run(
+                               profile, table, [](int) {}, nullptr)
+                           .code;
     // The first failed command whose result counts (a data report belongs to the command before it;
     // a failed macro download, DPI level or report rate goes unreported, and the next command fails).
     std::uint8_t firstFailed = 0, command = 0;

@@ -187,9 +187,16 @@ TEST_F(MainWindowTest, AFailedApplyShowsItsTextSavesNothingAndAcceptsTheNextAppl
   std::filesystem::remove(profile);
   dialog_->emulatedMouse()->FailCommand(0x12, 1);  // the button map
   notifier_->messages.clear();
+  ::testing::internal::CaptureStderr();
   QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, Centre(mw::kApply) - dialog_->applyButton()->pos());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier_->messages.empty(); }, 5000));
+  const bool told = QTest::qWaitFor([&] { return !notifier_->messages.empty(); }, 5000);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(told);
+  // The box keeps the fixed text; standard error adds why, on the same line.
   EXPECT_EQ(notifier_->messages[0].text, "write mousekey metix fail.\n");
+  EXPECT_NE(err.find("orbeko-driver: write mousekey metix fail. (the mouse refused a feature report)\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(dialog_->idle(), 1);
   EXPECT_FALSE(std::filesystem::exists(profile));
   EXPECT_FALSE(dialog_->applyButton()->IsSelected());

@@ -239,6 +239,11 @@ TEST_F(WindowOnTestbedTest, ApplyUnplugDuringAnApplyPlugAndUnplugWhileIdle) {
   const QString failure = WaitForBox("unplugged-during-apply");
   ASSERT_FALSE(failure.isEmpty()) << "no failure box";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownFailure(failure).empty(); }, 5000)) << "not a failure text";
+  // Standard error has the box's text and, on the same line, why the write failed.
+  std::string shown = ShownFailure(failure);
+  if (!shown.empty()) shown.pop_back();
+  const QString line = QString::fromStdString("orbeko-driver: " + shown + " (");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Err().contains(line); }, 5000)) << Err().toStdString();
   EXPECT_TRUE(Dismiss(failure));
   EXPECT_TRUE(WindowOf(Pid(), kProgressTitle).isEmpty()) << "the progress window stayed";
   EXPECT_TRUE(WindowOf(Pid(), kBoxTitle).isEmpty()) << "a later interface's removal said more";

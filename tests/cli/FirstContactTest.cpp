@@ -30,7 +30,8 @@ TEST(FirstContact, ErrorsNameTheProgram) {
   } cases[] = {
       {"--version", 0, "orbeko-ctl 1.0.0\n"},
       {"macro export 0x16000001 out.mcr", 1, "orbeko-ctl: no macro with id 0x16000001\n"},
-      {"profile show /nonexistent.cfg", 1, "orbeko-ctl: /nonexistent.cfg is an invaild Profile!\n"},
+      {"profile show /nonexistent.cfg", 1,
+       "orbeko-ctl: /nonexistent.cfg is an invaild Profile! (No such file or directory)\n"},
       {"bogus", 2, "orbeko-ctl: unknown command bogus\nTry 'orbeko-ctl --help'.\n"},
   };
   for (const Case& c : cases) {

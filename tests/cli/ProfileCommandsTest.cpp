@@ -57,6 +57,34 @@ TEST(ProfileCommandsTest, BadFilesAndUsage) {
   EXPECT_EQ(Ctl(dir.path(), "profile rename x").status, 2);
 }
 
+// A file that is no record keeps the documented line and says why after it: the system's reason, the size,
+// or the offset that is wrong.
+TEST(ProfileCommandsTest, FilesThatAreNoRecordSayWhy) {
+  test::TempDir dir;
+  test::WriteFile(dir / "twelve.cfg", "twelve bytes");
+  test::WriteFile(dir / "text.cfg", std::string(25308, 'a'));
+  struct Case {
+    std::string args;
+    std::string line;
+  } cases[] = {
+      {"profile show /nonexistent.cfg",
+       "orbeko-ctl: /nonexistent.cfg is an invaild Profile! (No such file or directory)"},
+      {"profile show '" + (dir / "twelve.cfg") + "'",
+       "orbeko-ctl: " + (dir / "twelve.cfg") + " is an invaild Profile! (12 bytes where a profile has 25308)"},
+      {"profile show '" + (dir / "text.cfg") + "'",
+       "orbeko-ctl: " + (dir / "text.cfg") +
+           " is an invaild Profile! (0x61616161 at offset 0 where a profile has 0x80807316)"},
+      {"macro import /dev/null",
+       "orbeko-ctl: /dev/null is an invaild Profile! (0 bytes where a macro record has 4104)"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir home;
+    const CtlRun r = Ctl(home.path(), c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.output, c.line + "\n") << c.args;
+  }
+}
+
 TEST(ProfileCommandsTest, ShowWritesNothing) {
   test::TempDir dir;
   const CtlRun r = Ctl(dir.path(), "profile show");

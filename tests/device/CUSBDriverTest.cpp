@@ -96,38 +96,38 @@ const auto kStream = [] {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandTableTest,
     ::testing::Values(
-        CommandCase{"rate_1", [](CUSBDriver& d) { return d.SetReportRate(1); }, "K41", 1, {{0x01, 0x01}}, 0, {}},
-        CommandCase{"rate_3_sent_as_2", [](CUSBDriver& d) { return d.SetReportRate(3); }, "K41", 1, {{0x01, 0x02}}, 0,
+        CommandCase{"rate_1", [](CUSBDriver& d) { return int(bool(d.SetReportRate(1))); }, "K41", 1, {{0x01, 0x01}}, 0, {}},
+        CommandCase{"rate_3_sent_as_2", [](CUSBDriver& d) { return int(bool(d.SetReportRate(3))); }, "K41", 1, {{0x01, 0x02}}, 0,
                     {}},
-        CommandCase{"rate_8", [](CUSBDriver& d) { return d.SetReportRate(8); }, "K41", 1, {{0x01, 0x08}}, 0, {}},
-        CommandCase{"rate_0_sent_as_2", [](CUSBDriver& d) { return d.SetReportRate(0); }, "K41", 1, {{0x01, 0x02}},
+        CommandCase{"rate_8", [](CUSBDriver& d) { return int(bool(d.SetReportRate(8))); }, "K41", 1, {{0x01, 0x08}}, 0, {}},
+        CommandCase{"rate_0_sent_as_2", [](CUSBDriver& d) { return int(bool(d.SetReportRate(0))); }, "K41", 1, {{0x01, 0x02}},
                     0, {}},
-        CommandCase{"body_light_on", [](CUSBDriver& d) { return d.SetBodyLight(1, 2); }, "K41", 1, {{0x03, 0xA0}},
+        CommandCase{"body_light_on", [](CUSBDriver& d) { return int(bool(d.SetBodyLight(1, 2))); }, "K41", 1, {{0x03, 0xA0}},
                     0, {}},
-        CommandCase{"body_light_on_led_off", [](CUSBDriver& d) { return d.SetBodyLight(1, 5); }, "K41", 1,
+        CommandCase{"body_light_on_led_off", [](CUSBDriver& d) { return int(bool(d.SetBodyLight(1, 5))); }, "K41", 1,
                     {{0x03, 0xB0}}, 0, {}},
-        CommandCase{"body_light_on_k42", [](CUSBDriver& d) { return d.SetBodyLight(1, 2); }, "K42", 1,
+        CommandCase{"body_light_on_k42", [](CUSBDriver& d) { return int(bool(d.SetBodyLight(1, 2))); }, "K42", 1,
                     {{0x03, 0xB0}}, 0, {}},
-        CommandCase{"body_light_off", [](CUSBDriver& d) { return d.SetBodyLight(0, 1); }, "K41", 1, {{0x03, 0xB0}},
+        CommandCase{"body_light_off", [](CUSBDriver& d) { return int(bool(d.SetBodyLight(0, 1))); }, "K41", 1, {{0x03, 0xB0}},
                     0, {}},
-        CommandCase{"body_light_flag_2_is_off", [](CUSBDriver& d) { return d.SetBodyLight(2, 1); }, "K41", 1,
+        CommandCase{"body_light_flag_2_is_off", [](CUSBDriver& d) { return int(bool(d.SetBodyLight(2, 1))); }, "K41", 1,
                     {{0x03, 0xB0}}, 0, {}},
-        CommandCase{"dpi_level", [](CUSBDriver& d) { return d.SelectDpiLevel(3); }, "K41", 1, {{0x0B, 0x01, 0x03}},
+        CommandCase{"dpi_level", [](CUSBDriver& d) { return int(bool(d.SelectDpiLevel(3))); }, "K41", 1, {{0x0B, 0x01, 0x03}},
                     0, {}},
-        CommandCase{"colour_red", [](CUSBDriver& d) { return d.SetLedColor(255); }, "K41", 1,
+        CommandCase{"colour_red", [](CUSBDriver& d) { return int(bool(d.SetLedColor(255))); }, "K41", 1,
                     {{0x0C, 0x01, 0x00, 0xFF, 0x00}}, 0, {}},
-        CommandCase{"colour_g_r_b", [](CUSBDriver& d) { return d.SetLedColor(0x00123456); }, "K41", 1,
+        CommandCase{"colour_g_r_b", [](CUSBDriver& d) { return int(bool(d.SetLedColor(0x00123456))); }, "K41", 1,
                     {{0x0C, 0x01, 0x34, 0x56, 0x12}}, 0, {}},
-        CommandCase{"effect", [](CUSBDriver& d) { return d.SetLedEffect(2, 7, 1); }, "K41", 1,
+        CommandCase{"effect", [](CUSBDriver& d) { return int(bool(d.SetLedEffect(2, 7, 1))); }, "K41", 1,
                     {{0x0D, 0x01, 0x02, 0x07, 0x01}}, 0, {}},
-        CommandCase{"dpi_table", [](CUSBDriver& d) { return d.SetDpiTable(kTable16.data(), 16); }, "K41", 1,
+        CommandCase{"dpi_table", [](CUSBDriver& d) { return int(bool(d.SetDpiTable(kTable16.data(), 16))); }, "K41", 1,
                     {{0x11, 0x01, 0x07, 0x10}}, 1, {50, 50}},
-        CommandCase{"dpi_table_of_15", [](CUSBDriver& d) { return d.SetDpiTable(kTable15.data(), 15); }, "K41", 0, {},
+        CommandCase{"dpi_table_of_15", [](CUSBDriver& d) { return int(bool(d.SetDpiTable(kTable15.data(), 15))); }, "K41", 0, {},
                     0, {}},
-        CommandCase{"dpi_table_null", [](CUSBDriver& d) { return d.SetDpiTable(nullptr, 16); }, "K41", 0, {}, 0, {}},
-        CommandCase{"button_map", [](CUSBDriver& d) { return d.SetButtonMap(kMap64.data(), 64); }, "K41", 1,
+        CommandCase{"dpi_table_null", [](CUSBDriver& d) { return int(bool(d.SetDpiTable(nullptr, 16))); }, "K41", 0, {}, 0, {}},
+        CommandCase{"button_map", [](CUSBDriver& d) { return int(bool(d.SetButtonMap(kMap64.data(), 64))); }, "K41", 1,
                     {{0x12, 0x01, 0x00, 0x40}}, 2, StreamWaits(100, 2)},
-        CommandCase{"button_map_of_63", [](CUSBDriver& d) { return d.SetButtonMap(kMap64.data(), 63); }, "K41", 0,
+        CommandCase{"button_map_of_63", [](CUSBDriver& d) { return int(bool(d.SetButtonMap(kMap64.data(), 63))); }, "K41", 0,
                     {}, 0, {}},
         CommandCase{"macro_slot_1", [](CUSBDriver& d) { return d.DownloadMacro(1, &kStream, 33); }, "K41", 33,
                     {{0x13, 0x01, 0x01, 0x00, 0x02}}, 32, StreamWaits(100, 32)},
@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CUSBDriverTest, OutputReportsCarryTheReportIdAndTheDataInOrder) {
   Rig rig;
-  ASSERT_EQ(rig.driver.SetDpiTable(kTable16.data(), 16), 1);
-  ASSERT_EQ(rig.driver.SetButtonMap(kMap64.data(), 64), 1);
+  ASSERT_TRUE(rig.driver.SetDpiTable(kTable16.data(), 16));
+  ASSERT_TRUE(rig.driver.SetButtonMap(kMap64.data(), 64));
   const auto outputs = rig.Sent(EmulatedTransfer::kOutput);
   ASSERT_EQ(outputs.size(), 3u);
   Bytes dpi(33, 0);
@@ -217,40 +217,40 @@ TEST(CUSBDriverTest, RefusedTransfersFailTheCommand) {
   Rig rig;
   const auto before = rig.mouse.State();
   rig.mouse.FailCommand(0x0C);
-  EXPECT_EQ(rig.driver.SetLedColor(0x00FF0000), 0);
+  EXPECT_FALSE(rig.driver.SetLedColor(0x00FF0000));
   EXPECT_EQ(rig.mouse.State().ledColor, before.ledColor);
 
   // A refused feature report sends no data and waits not.
   rig.sleeper.clear();
   rig.mouse.FailCommand(0x12, 1);
-  EXPECT_EQ(rig.driver.SetButtonMap(kMap64.data(), 64), 0);
+  EXPECT_FALSE(rig.driver.SetButtonMap(kMap64.data(), 64));
   EXPECT_TRUE(rig.Sent(EmulatedTransfer::kOutput).empty());
   EXPECT_TRUE(rig.sleeper.waits().empty());
 
   // A refused chunk ends the stream after that chunk's pauses.
   rig.mouse.FailDataReports(0x12, 1);
-  EXPECT_EQ(rig.driver.SetButtonMap(kMap64.data(), 64), 0);
+  EXPECT_FALSE(rig.driver.SetButtonMap(kMap64.data(), 64));
   EXPECT_EQ(rig.sleeper.waits(), (std::vector<std::uint32_t>{100, 50, 50}));
 
   // The DPI table reports its failed output report, after both pauses.
   rig.sleeper.clear();
   rig.mouse.FailDataReports(0x11, 1);
-  EXPECT_EQ(rig.driver.SetDpiTable(kTable16.data(), 16), 0);
+  EXPECT_FALSE(rig.driver.SetDpiTable(kTable16.data(), 16));
   EXPECT_EQ(rig.sleeper.waits(), (std::vector<std::uint32_t>{50, 50}));
 
   // A macro download does not tell.
   rig.mouse.FailDataReports(0x13);
   EXPECT_EQ(rig.driver.DownloadMacro(1, &kStream, 33), 33);
   rig.mouse.ClearFailures();
-  EXPECT_EQ(rig.driver.SetLedColor(0x00FF0000), 1);
+  EXPECT_TRUE(rig.driver.SetLedColor(0x00FF0000));
   EXPECT_EQ(rig.mouse.State().ledColor, 0x00FF0000u);
 }
 
 TEST(CUSBDriverTest, ReportIdZeroStartsEveryReportWithZero) {
   Rig rig(EmulatedMouse::Config{0, 32, 15});
   EXPECT_EQ(rig.driver.reportId(), 0);
-  EXPECT_EQ(rig.driver.SetReportRate(2), 1);
-  EXPECT_EQ(rig.driver.SetDpiTable(kTable16.data(), 16), 1);
+  EXPECT_TRUE(rig.driver.SetReportRate(2));
+  EXPECT_TRUE(rig.driver.SetDpiTable(kTable16.data(), 16));
   EXPECT_EQ(rig.Sent(EmulatedTransfer::kSetFeature).at(0).report, Feature({0x01, 0x02}, 0));
   EXPECT_EQ(rig.Sent(EmulatedTransfer::kOutput).at(0).report.at(0), 0);
 }
@@ -259,8 +259,8 @@ TEST(CUSBDriverTest, FeatureReportLengthFollowsTheDescriptor) {
   // Output reports stay 33 bytes whatever the feature length.
   Rig rig(EmulatedMouse::Config{0x09, 64, 15});
   EXPECT_EQ(rig.driver.reportCount(), 64);
-  EXPECT_EQ(rig.driver.SelectDpiLevel(2), 1);
-  EXPECT_EQ(rig.driver.SetDpiTable(kTable16.data(), 16), 1);
+  EXPECT_TRUE(rig.driver.SelectDpiLevel(2));
+  EXPECT_TRUE(rig.driver.SetDpiTable(kTable16.data(), 16));
   EXPECT_EQ(rig.Sent(EmulatedTransfer::kSetFeature).at(0).report, Feature({0x0B, 0x01, 0x02}, 0x09, 65));
   EXPECT_EQ(rig.Sent(EmulatedTransfer::kOutput).at(0).report.size(), 33u);
 }
@@ -273,7 +273,7 @@ TEST(CUSBDriverTest, LinkLifeCycle) {
 
   // Never opened: every command fails inside the transfer.
   EXPECT_FALSE(driver.IsOpen());
-  EXPECT_EQ(driver.SetReportRate(1), 0);
+  EXPECT_FALSE(driver.SetReportRate(1));
 
   ASSERT_EQ(driver.OpenDevice(), 1);
   EXPECT_EQ(driver.OpenPath(), EmulatedMouse::VendorInterfacePath());
@@ -284,7 +284,7 @@ TEST(CUSBDriverTest, LinkLifeCycle) {
 
   // Removal: the worker's next command fails; closing releases both handles.
   mouse.Unplug();
-  EXPECT_EQ(driver.SetReportRate(1), 0);
+  EXPECT_FALSE(driver.SetReportRate(1));
   EXPECT_EQ(driver.OpenDevice(), 0);
   EXPECT_FALSE(driver.IsOpen());
   EXPECT_EQ(mouse.OpenHandleCount(), 0);
@@ -294,11 +294,11 @@ TEST(CUSBDriverTest, LinkLifeCycle) {
 
   mouse.Plug();
   ASSERT_EQ(driver.OpenDevice(), 1);
-  EXPECT_EQ(driver.SetReportRate(4), 1);
+  EXPECT_TRUE(driver.SetReportRate(4));
   EXPECT_EQ(mouse.State().reportRate, 4);
   driver.CloseDevice();
   EXPECT_EQ(mouse.OpenHandleCount(), 0);
-  EXPECT_EQ(driver.SetReportRate(1), 0);
+  EXPECT_FALSE(driver.SetReportRate(1));
   EXPECT_EQ(driver.Shutdown(), 1);
 }
 
@@ -335,9 +335,9 @@ TEST(TracingHidBackendTest, OneLinePerTransfer) {
   ASSERT_EQ(driver.OpenDevice(), 1);
   int version = 0;
   ASSERT_EQ(driver.GetFirmwareVersion(&version), 1);
-  ASSERT_EQ(driver.SetDpiTable(kTable16.data(), 16), 1);
+  ASSERT_TRUE(driver.SetDpiTable(kTable16.data(), 16));
   set.emulatedMouse->FailCommand(0x01);
-  EXPECT_EQ(driver.SetReportRate(8), 0);
+  EXPECT_FALSE(driver.SetReportRate(8));
 
   auto zeros = [](int n) {
     std::string s;

@@ -88,19 +88,26 @@ TEST_F(MacroLibraryTest, ImportRefusesFilesThatAreNotMacroRecordsAndNeverStoresA
   struct Case {
     const char* name;
     std::string content;
+    const char* fault;  // why, beside the fixed message
   } cases[] = {
-      {"empty", ""},
-      {"short", bytes.substr(0, 4000)},
-      {"long", bytes + "x"},
-      {"foreign magic", std::string(reinterpret_cast<const char*>(&foreign), sizeof foreign)},
-      {"id 0", std::string(reinterpret_cast<const char*>(&noId), sizeof noId)},
-      {"text", std::string(sizeof good, 'a')},
+      {"empty", "", "0 bytes where a macro record has 4104"},
+      {"short", bytes.substr(0, 4000), "4000 bytes where a macro record has 4104"},
+      {"long", bytes + "x", "longer than a macro record's 4104 bytes"},
+      {"foreign magic", std::string(reinterpret_cast<const char*>(&foreign), sizeof foreign),
+       "not a macro record: 0x12340010 at offset 4"},
+      {"id 0", std::string(reinterpret_cast<const char*>(&noId), sizeof noId),
+       "a macro record without an id (0 at offset 8)"},
+      {"text", std::string(sizeof good, 'a'), "not a macro record: 0x61616161 at offset 4"},
   };
   for (const Case& c : cases) {
     test::WriteFile(dir_ / "bad.cfg", c.content);
     std::string message;
-    EXPECT_EQ(library_.ImportMacroRecord(dir_ / "bad.cfg", message), MacroLibrary::ImportResult::kUnreadable) << c.name;
+    Failure fault;
+    EXPECT_EQ(library_.ImportMacroRecord(dir_ / "bad.cfg", message, nullptr, &fault),
+              MacroLibrary::ImportResult::kUnreadable)
+        << c.name;
     EXPECT_EQ(message, (dir_ / "bad.cfg") + " is an invaild Profile!") << c.name;
+    EXPECT_EQ(fault.reason, c.fault) << c.name;
     for (int i = 0; i < MacroLibrary::kSlotCount; ++i) EXPECT_TRUE(library_.slot(i).IsFree()) << c.name << " " << i;
   }
 

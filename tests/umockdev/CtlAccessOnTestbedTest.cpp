@@ -125,7 +125,7 @@ struct MidApplyCase {
   const char* name;
   int error;
   void (*refuse)(EmulatedMouse&);
-  std::string failure;  // the apply step's text and the link's reason
+  std::string failure;  // the apply step's text and the link's reason, one whole line
 };
 
 class MidApplyFailureTest : public ::testing::TestWithParam<MidApplyCase> {};
@@ -158,17 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
     CtlAccessOnTestbedTest, MidApplyFailureTest,
     ::testing::Values(
         MidApplyCase{"IoctlIoError", EIO, [](EmulatedMouse& m) { m.FailCommand(0x0C, 1); },
-                     "Write mouse LED color failed.\norbeko-ctl: cannot send a feature report to /dev/hidraw2: "
-                     "Input/output error\n"},
+                     "orbeko-ctl: Write mouse LED color failed. (cannot send a feature report to /dev/hidraw2: "
+                     "Input/output error)\n"},
         MidApplyCase{"IoctlStall", EPIPE, [](EmulatedMouse& m) { m.FailCommand(0x0C, 1); },
-                     "Write mouse LED color failed.\norbeko-ctl: cannot send a feature report to /dev/hidraw2: "
-                     "Broken pipe\n"},
+                     "orbeko-ctl: Write mouse LED color failed. (cannot send a feature report to /dev/hidraw2: "
+                     "Broken pipe)\n"},
+        MidApplyCase{"MapWriteStall", EPIPE, [](EmulatedMouse& m) { m.FailDataReports(0x12, 1); },
+                     "orbeko-ctl: write mousekey metix fail. (cannot write an output report to /dev/hidraw2: "
+                     "Broken pipe)\n"},
         MidApplyCase{"WriteIoError", EIO, [](EmulatedMouse& m) { m.FailDataReports(0x11, 1); },
-                     "Write mouse DPI failed.\norbeko-ctl: cannot write an output report to /dev/hidraw2: "
-                     "Input/output error\n"},
+                     "orbeko-ctl: Write mouse DPI failed. (cannot write an output report to /dev/hidraw2: "
+                     "Input/output error)\n"},
         MidApplyCase{"WriteStall", EPIPE, [](EmulatedMouse& m) { m.FailDataReports(0x11, 1); },
-                     "Write mouse DPI failed.\norbeko-ctl: cannot write an output report to /dev/hidraw2: "
-                     "Broken pipe\n"}),
+                     "orbeko-ctl: Write mouse DPI failed. (cannot write an output report to /dev/hidraw2: "
+                     "Broken pipe)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A device of another maker on the bus.

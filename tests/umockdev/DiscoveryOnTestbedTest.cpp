@@ -96,21 +96,20 @@ TEST_P(OpenFailureOnTestbedTest, SaysWhyTheMouseWasNotOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     DiscoveryOnTestbedTest, OpenFailureOnTestbedTest,
-    ::testing::Values(FailureCase{"NoMouse", OtherMaker(), LinkFailure::kNotFound,
-                                  "the mouse was not found (no HID interface with USB id 3a5c:7316)"},
-                      FailureCase{"NoVendorChannel", Mouse({{0, 1, 2, 0, 0}, {1, 1, 1, 1, 1}}), LinkFailure::kNotFound,
-                                  "the mouse was found, but none of its interfaces has the vendor channel"},
-                      FailureCase{"NodeMissing", Mouse({Vendor(0, 0, 0666, true)}), LinkFailure::kOpenFailed,
-                                  "cannot open /dev/hidraw0 for reading: No such file or directory"},
-                      FailureCase{"AccessDenied", Mouse({Vendor(0, 0, kDeniedMode)}), LinkFailure::kAccessDenied,
-                                  "cannot open /dev/hidraw0 for reading: Permission denied"},
-                      FailureCase{"OnlyReadable", Mouse({Vendor(0, 0, kReadOnlyMode)}), LinkFailure::kAccessDenied,
-                                  "cannot open /dev/hidraw0 for writing: Permission denied"},
-                      // Missing access is what the user can mend, so it is named whatever else failed before or after.
-                      FailureCase{
-                          "AccessDeniedOutranksOtherFaults",
-                          Mouse({Vendor(0, 0, 0666, true), Vendor(1, 1, kDeniedMode), Vendor(2, 2, 0666, true)}),
-                          LinkFailure::kAccessDenied, "cannot open /dev/hidraw1 for reading: Permission denied"}),
+    ::testing::Values(
+        FailureCase{"NoMouse", OtherMaker(), LinkFailure::kNotFound, "no HID interface with USB id 3a5c:7316"},
+        FailureCase{"NoVendorChannel", Mouse({{0, 1, 2, 0, 0}, {1, 1, 1, 1, 1}}), LinkFailure::kNotFound,
+                    "no interface of the mouse has the vendor channel"},
+        FailureCase{"NodeMissing", Mouse({Vendor(0, 0, 0666, true)}), LinkFailure::kOpenFailed,
+                    "cannot open /dev/hidraw0 for reading: No such file or directory"},
+        FailureCase{"AccessDenied", Mouse({Vendor(0, 0, kDeniedMode)}), LinkFailure::kAccessDenied,
+                    "cannot open /dev/hidraw0 for reading: Permission denied"},
+        FailureCase{"OnlyReadable", Mouse({Vendor(0, 0, kReadOnlyMode)}), LinkFailure::kAccessDenied,
+                    "cannot open /dev/hidraw0 for writing: Permission denied"},
+        // Missing access is what the user can mend, so it is named whatever else failed before or after.
+        FailureCase{"AccessDeniedOutranksOtherFaults",
+                    Mouse({Vendor(0, 0, 0666, true), Vendor(1, 1, kDeniedMode), Vendor(2, 2, 0666, true)}),
+                    LinkFailure::kAccessDenied, "cannot open /dev/hidraw1 for reading: Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiscoveryOnTestbedTest, AnInterfaceThatWillNotOpenBothWaysIsPassedOver) {

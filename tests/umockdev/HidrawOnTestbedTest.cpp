@@ -38,7 +38,7 @@ class HidrawOnTestbedTest : public ::testing::Test {
 };
 
 TEST_F(HidrawOnTestbedTest, FeatureReportsGoThroughTheFeatureIoctls) {
-  EXPECT_EQ(driver_.SetReportRate(4), 1);
+  EXPECT_TRUE(driver_.SetReportRate(4));
   int version = 0;
   EXPECT_EQ(driver_.GetFirmwareVersion(&version), 1);
   EXPECT_EQ(version, 15);
@@ -50,7 +50,7 @@ TEST_F(HidrawOnTestbedTest, FeatureReportsGoThroughTheFeatureIoctls) {
 TEST_F(HidrawOnTestbedTest, OutputReportsAreWrittenWhole) {
   std::vector<std::uint8_t> map(64);
   for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
-  EXPECT_EQ(driver_.SetButtonMap(map.data(), 64), 1);
+  EXPECT_TRUE(driver_.SetButtonMap(map.data(), 64));
   const auto transfers = testbed_.Mouse().Transfers();
   ASSERT_EQ(transfers.size(), 3u);
   EXPECT_EQ(test::Received(testbed_.Mouse()).substr(0, Line("set-feature", "06 12 01 00 40").size()),
@@ -79,7 +79,11 @@ TEST_P(RefusedTransferTest, FailsWithTheKernelsReason) {
   const std::string node = " /dev/hidraw2: ";
 
   testbed_.Mouse().FailCommand(0x01, 1);
-  EXPECT_EQ(driver_.SetReportRate(4), 0);
+  const Status rate = driver_.SetReportRate(4);
+  ASSERT_FALSE(rate);
+  // The command's own result carries the reason and the errno up.
+  EXPECT_EQ(rate.error().reason, "cannot send a feature report to" + node + r.reason);
+  EXPECT_EQ(rate.error().error, r.error);
   EXPECT_EQ(driver_.lastFailure(), LinkFailure::kTransferFailed);
   EXPECT_EQ(driver_.lastError(), "cannot send a feature report to" + node + r.reason);
   EXPECT_EQ(backend_.lastErrorNumber(), r.error);
@@ -92,12 +96,15 @@ TEST_P(RefusedTransferTest, FailsWithTheKernelsReason) {
 
   testbed_.Mouse().FailDataReports(0x12, 1);
   std::vector<std::uint8_t> map(64, 1);
-  EXPECT_EQ(driver_.SetButtonMap(map.data(), 64), 0);
+  const Status buttons = driver_.SetButtonMap(map.data(), 64);
+  ASSERT_FALSE(buttons);
+  EXPECT_EQ(buttons.error().reason, "cannot write an output report to" + node + r.reason);
+  EXPECT_EQ(buttons.error().error, r.error);
   EXPECT_EQ(driver_.lastError(), "cannot write an output report to" + node + r.reason);
   EXPECT_EQ(backend_.lastErrorNumber(), r.error);
 
   // The refusals were one-offs: the link works again.
-  EXPECT_EQ(driver_.SetReportRate(8), 1);
+  EXPECT_TRUE(driver_.SetReportRate(8));
   EXPECT_EQ(testbed_.Mouse().State().reportRate, 8);
 }
 
@@ -108,21 +115,21 @@ INSTANTIATE_TEST_SUITE_P(HidrawOnTestbedTest, RefusedTransferTest,
 
 TEST_F(HidrawOnTestbedTest, AnUnpluggedMouseFailsEveryTransferWithNoSuchDevice) {
   testbed_.Unplug();
-  EXPECT_EQ(driver_.SetReportRate(4), 0);
+  EXPECT_FALSE(driver_.SetReportRate(4));
   EXPECT_EQ(driver_.lastError(), "cannot send a feature report to /dev/hidraw2: No such device");
   std::vector<std::uint8_t> map(64, 1);
-  EXPECT_EQ(driver_.SetButtonMap(map.data(), 64), 0);
+  EXPECT_FALSE(driver_.SetButtonMap(map.data(), 64));
   EXPECT_EQ(backend_.lastErrorNumber(), ENODEV);
   EXPECT_EQ(test::Received(testbed_.Mouse()), "");
   // Plugged back in, it is found and opened anew.
   testbed_.Plug();
   EXPECT_EQ(driver_.OpenDevice(), 1) << driver_.lastError();
-  EXPECT_EQ(driver_.SetReportRate(4), 1);
+  EXPECT_TRUE(driver_.SetReportRate(4));
 }
 
 TEST_F(HidrawOnTestbedTest, AClosedLinkSendsNothing) {
   driver_.CloseDevice();
-  EXPECT_EQ(driver_.SetReportRate(1), 0);
+  EXPECT_FALSE(driver_.SetReportRate(1));
   EXPECT_EQ(driver_.lastFailure(), LinkFailure::kTransferFailed);
   EXPECT_EQ(driver_.lastError(), "the mouse is not open");
   // The backend, asked directly, names the fault too.
