@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -113,7 +114,7 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
   int readError = 0;
   auto data = ReadFileBytes(path, kExportFileSize + 1, &readError);
   if (const Status valid = CheckProfileRecord(data, readError); !valid) {
-    return Failure(WithReason(FormatText("%s is an invaild Profile!", {path}), valid.error().reason));
+    return Failure(WithReason(InvalidProfileText(path), valid.error().reason));
   }
   auto profile = std::make_unique<ProfileConfig>();
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
@@ -137,17 +138,18 @@ int ExportOrImport(CtlContext& context, const std::string& verb, const std::vect
     state.LoadProfileStore();
   }
   std::string result;
+  orbeko::Failure fault;
   bool ok = false;
   if (verb == "export") {
     ok = state.ExportProfile(args[0], result);
   } else {
-    ok = state.ImportProfile(args[0], result);
+    ok = state.ImportProfile(args[0], result, &fault);
     // The tool keeps no state between runs: what was imported is saved now, or it is not imported at all.
     if (ok && !state.SaveAfterWrite()) {
       return Failure(FormatText("%s was imported, but could not be saved.", {args[0]}));
     }
   }
-  if (!ok) return Failure(result);
+  if (!ok) return Failure(WithReason(result, fault.reason));
   std::fprintf(stderr, "%s\n", result.c_str());
   return kExitOk;
 }

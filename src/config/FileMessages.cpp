@@ -74,4 +74,8 @@ std::string DataFolderNotAFolderText(const std::string& dataFolder) {
                     {dataFolder});
 }
 
+std::string InvalidProfileText(const std::string& path) {
+  return FormatText("%s is an invaild Profile!", {path});
+}
+
 }  // namespace orbeko

@@ -38,4 +38,7 @@ int DataFolderError(const std::string& dataFolder);
 // The one message for a data folder that is not a folder.
 std::string DataFolderNotAFolderText(const std::string& dataFolder);
 
+// A file offered as a profile or a macro record is none: the documented text, misspelling included.
+std::string InvalidProfileText(const std::string& path);
+
 }  // namespace orbeko

@@ -13,7 +13,6 @@
 namespace orbeko {
 
 namespace {
-constexpr const char* kInvalidProfileText = "%s is an invaild Profile!";
 constexpr const char* kExportSuccessText = "%s export success!";
 constexpr const char* kExportFailedText = "%s export failed!";
 constexpr const char* kImportSuccessText = "%s import success!";
@@ -112,7 +111,7 @@ int ProfileState::LoadProfileFile(const std::string& path, bool reportMissing, b
   }
   *current_ = *buffer;
   if (current_->magic != kProfileMagic) {
-    std::string text = FormatText(kInvalidProfileText, {path});
+    std::string text = InvalidProfileText(path);
     // An empty file holds nothing to keep, and nothing is written in the read-only look.
     if (replaceable && read > 0 && !readOnly_) {
       const std::string copy = KeepDamagedCopy(path, &error);
@@ -247,10 +246,14 @@ bool ProfileState::ExportProfile(const std::string& path, std::string& resultTex
   return ok;
 }
 
-bool ProfileState::ImportProfile(const std::string& path, std::string& resultText) {
-  resultText = FormatText(kInvalidProfileText, {path});
-  auto data = ReadFileBytes(path, kExportFileSize);
-  if (!data) return false;
+bool ProfileState::ImportProfile(const std::string& path, std::string& resultText, Failure* fault) {
+  resultText = InvalidProfileText(path);
+  int readError = 0;
+  auto data = ReadFileBytes(path, kExportFileSize, &readError);
+  if (!data) {
+    if (fault) *fault = CheckProfileRecord(data, readError).error();
+    return false;
+  }
   auto profile = std::make_unique<ProfileConfig>();
   auto store = std::make_unique<ProfileStore>();
   std::memset(profile.get(), 0, sizeof(ProfileConfig));
@@ -260,7 +263,10 @@ bool ProfileState::ImportProfile(const std::string& path, std::string& resultTex
   if (data->size() > sizeof(ProfileConfig)) {
     std::memcpy(store.get(), data->data() + sizeof(ProfileConfig), data->size() - sizeof(ProfileConfig));
   }
-  if (profile->magic != kProfileMagic) return false;
+  if (profile->magic != kProfileMagic) {
+    if (fault) *fault = CheckProfileRecord(data, 0).error();
+    return false;
+  }
 
   *current_ = *profile;
   ProfileSlot& slot = store_->slots[currentSlot_];

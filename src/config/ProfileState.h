@@ -61,7 +61,7 @@ class ProfileState {
   bool SaveAfterWrite();
   // Export and import; `resultText` receives the message for the user (path filled in).
   bool ExportProfile(const std::string& path, std::string& resultText);
-  bool ImportProfile(const std::string& path, std::string& resultText);
+  bool ImportProfile(const std::string& path, std::string& resultText, Failure* fault = nullptr);
   // Factory settings in memory; nothing is written here.
   void RestoreDefaults();
 

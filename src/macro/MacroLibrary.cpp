@@ -163,7 +163,7 @@ MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& pa
   int readError = 0;
   const auto bytes = ReadFileBytes(path, sizeof(MacroRecord) + 1, &readError);
   if (const Status valid = CheckMacroRecord(bytes, readError); !valid) {
-    message = FormatText("%s is an invaild Profile!", {path});
+    message = InvalidProfileText(path);
     if (fault) *fault = valid.error();
     return ImportResult::kUnreadable;
   }

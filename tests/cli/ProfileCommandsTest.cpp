@@ -57,8 +57,8 @@ TEST(ProfileCommandsTest, BadFilesAndUsage) {
   EXPECT_EQ(Ctl(dir.path(), "profile rename x").status, 2);
 }
 
-// A file that is no record keeps the documented line and says why after it: the system's reason, the size,
-// or the offset that is wrong.
+// A file that is no record (shown or imported) keeps the documented line and says why after it: the system's reason,
+// the size, or the offset that is wrong.
 TEST(ProfileCommandsTest, FilesThatAreNoRecordSayWhy) {
   test::TempDir dir;
   test::WriteFile(dir / "twelve.cfg", "twelve bytes");
@@ -74,6 +74,10 @@ TEST(ProfileCommandsTest, FilesThatAreNoRecordSayWhy) {
       {"profile show '" + (dir / "text.cfg") + "'",
        "orbeko-ctl: " + (dir / "text.cfg") +
            " is an invaild Profile! (0x61616161 at offset 0 where a profile has 0x80807316)"},
+      {"profile import /nonexistent.cfg",
+       "orbeko-ctl: /nonexistent.cfg is an invaild Profile! (No such file or directory)"},
+      {"profile import '" + (dir / "twelve.cfg") + "'",
+       "orbeko-ctl: " + (dir / "twelve.cfg") + " is an invaild Profile! (12 bytes where a profile has 25308)"},
       {"macro import /dev/null",
        "orbeko-ctl: /dev/null is an invaild Profile! (0 bytes where a macro record has 4104)"},
   };
