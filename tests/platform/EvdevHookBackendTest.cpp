@@ -14,42 +14,20 @@
 #include <vector>
 
 #include "platform/PollFdWatcher.h"
+#include "support/InputEvents.h"
 
 namespace orbeko {
 namespace {
 
 using Report = std::pair<std::uint32_t, std::uint32_t>;  // message, data
 
-// An event without its time stamp, which the backend neither reads nor changes.
-struct Ev {
-  std::uint16_t type;
-  std::uint16_t code;
-  std::int32_t value;
-  bool operator==(const Ev&) const = default;
-};
-void PrintTo(const Ev& e, std::ostream* os) {
-  *os << "{" << e.type << "," << e.code << "," << e.value << "}";
-}
-
-Ev Key(std::uint16_t code, std::int32_t value) {
-  return {EV_KEY, code, value};
-}
-Ev Rel(std::uint16_t code, std::int32_t value) {
-  return {EV_REL, code, value};
-}
-Ev Scan() {
-  return {EV_MSC, MSC_SCAN, 0x90001};
-}
-Ev Syn() {
-  return {EV_SYN, SYN_REPORT, 0};
-}
-std::vector<Ev> Click(std::uint16_t button) {
-  return {Scan(), Key(button, 1), Syn(), Scan(), Key(button, 0), Syn()};
-}
-std::vector<Ev> Concat(std::vector<Ev> a, const std::vector<Ev>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using Ev = test::Event;
+using test::Click;
+using test::Concat;
+using test::Key;
+using test::Rel;
+using test::Scan;
+using test::Syn;
 
 // Event nodes and uinput twins made of non-blocking pipes: the test writes into a node and reads its twin.
 // The backend also runs on the real nodes of the mouse's umockdev testbed (tests/umockdev/

@@ -19,10 +19,6 @@
 
 namespace orbeko::test {
 
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "{" << e.type << "," << e.code << "," << e.value << "}";
-}
-
 namespace {
 
 // The input layer's character devices: major 13, event nodes from minor 64.

@@ -26,21 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "support/InputEvents.h"
 #include "support/MouseTestbed.h"
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 
 namespace orbeko::test {
-
-// An input event without its time stamp.
-struct Event {
-  std::uint16_t type;
-  std::uint16_t code;
-  std::int32_t value;
-  bool operator==(const Event&) const = default;
-};
-void PrintTo(const Event& e, std::ostream* os);
 
 enum class InputKind { kPointer, kKeyboard };
 

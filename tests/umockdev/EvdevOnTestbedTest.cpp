@@ -22,33 +22,19 @@
 namespace orbeko {
 namespace {
 
+using test::Click;
+using test::Concat;
+using test::Dropped;
 using test::Event;
-using Events = std::vector<Event>;
+using test::Events;
+using test::Key;
+using test::Rel;
+using test::Syn;
 using Report = std::pair<std::uint32_t, std::uint32_t>;  // message, data
 
 constexpr int kPointer = 0;
 constexpr int kKeyboard = 1;
 constexpr int kOtherMouse = 2;
-
-Event Key(std::uint16_t code, std::int32_t value) {
-  return {EV_KEY, code, value};
-}
-Event Rel(std::uint16_t code, std::int32_t value) {
-  return {EV_REL, code, value};
-}
-Event Syn() {
-  return {EV_SYN, SYN_REPORT, 0};
-}
-Event Dropped() {
-  return {EV_SYN, SYN_DROPPED, 0};
-}
-Events Click(std::uint16_t button) {
-  return {{EV_MSC, MSC_SCAN, 0x90001}, Key(button, 1), Syn(), {EV_MSC, MSC_SCAN, 0x90001}, Key(button, 0), Syn()};
-}
-Events Concat(Events a, const Events& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // Presses of the intercepted buttons are swallowed together with their release, as the hooks do.
 class Sink final : public InputHookSink {
