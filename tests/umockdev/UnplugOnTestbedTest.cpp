@@ -29,6 +29,29 @@ void WaitFor(PollFdWatcher& watcher, const std::vector<Report>& reports, std::si
   while (reports.size() < count && std::chrono::steady_clock::now() < end) watcher.RunOnce(100);
 }
 
+// The kernel's uevents for the mouse's devices reach the programs' udev monitor through libudev, which
+// reports each of the mouse's hidraw nodes once.
+TEST(UdevMonitorOnTestbedTest, AnUnplugAndAPlugAreReportedPerNode) {
+  test::MouseTestbed testbed;
+  ASSERT_EQ(testbed.Error(), "");
+  PollFdWatcher watcher;
+  UdevDeviceMonitor monitor;
+  std::vector<Report> reports;
+  ASSERT_EQ(monitor.Start(watcher, [&](bool arrived, const std::string& node) { reports.emplace_back(arrived, node); }),
+            1)
+      << monitor.lastError();
+
+  testbed.Uevent("remove");
+  WaitFor(watcher, reports, 3);
+  testbed.Uevent("add");
+  WaitFor(watcher, reports, 6);
+  watcher.RunUntilQuiet(200);  // and nothing more
+  monitor.Stop();
+  const std::vector<Report> expected = {{false, "/dev/hidraw2"}, {false, "/dev/hidraw1"}, {false, "/dev/hidraw0"},
+                                        {true, "/dev/hidraw0"},  {true, "/dev/hidraw1"},  {true, "/dev/hidraw2"}};
+  EXPECT_EQ(reports, expected);
+}
+
 // errno of a failed call, 0 when it worked.
 int ErrorOf(long result) {
   return result < 0 ? errno : 0;
