@@ -8,10 +8,10 @@
 #include <mutex>
 #include <thread>
 
-#include "app/ApplySequence.h"
+#include "config/MacroLibrary.h"
+#include "device/ApplySequence.h"
 #include "device/CUSBDriver.h"
 #include "device/EmulatedMouse.h"
-#include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
 #include "platform/PointerSettings.h"
 #include "platform/UserNotifier.h"

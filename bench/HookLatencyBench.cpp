@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "macro/InputHooks.h"
 #include "platform/PollFdWatcher.h"
 #include "platform/QtMessageSink.h"
 #include "platform/X11HookBackend.h"
+#include "session/InputHooks.h"
 
 namespace {
 

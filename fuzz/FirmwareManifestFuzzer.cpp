@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "config/Charset.h"
-#include "support/FirmwareManifest.h"
+#include "config/FirmwareManifest.h"
 
 using namespace orbeko;
 

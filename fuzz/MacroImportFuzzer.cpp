@@ -8,9 +8,9 @@
 
 #include "FuzzSupport.h"
 #include "config/Charset.h"
+#include "config/MacroEventList.h"
+#include "config/MacroLibrary.h"
 #include "device/MacroEncoder.h"
-#include "macro/MacroEventList.h"
-#include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
 
 using namespace orbeko;

@@ -6,9 +6,9 @@
 
 #include "FuzzSupport.h"
 #include "config/Charset.h"
+#include "config/MacroEventList.h"
+#include "config/MacroLibrary.h"
 #include "device/MacroEncoder.h"
-#include "macro/MacroEventList.h"
-#include "macro/MacroLibrary.h"
 
 using namespace orbeko;
 

@@ -1,13 +1,13 @@
 #include "ProfileUse.h"
 
 #include "FuzzSupport.h"
-#include "app/ApplySequence.h"
 #include "buttons/ButtonPageRules.h"
-#include "buttons/FunctionCatalogue.h"
 #include "config/Charset.h"
+#include "config/FunctionCatalogue.h"
+#include "config/MacroLibrary.h"
+#include "device/ApplySequence.h"
 #include "device/CUSBDriver.h"
 #include "device/EmulatedMouse.h"
-#include "macro/MacroLibrary.h"
 #include "platform/PointerSettings.h"
 
 namespace orbeko::fuzz {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "stats/Statistics.h"
+#include "config/Statistics.h"
 
 using namespace orbeko;
 

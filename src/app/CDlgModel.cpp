@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/MenuExCall.h"
-#include "app/MenuExLibrary.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/MenuExCall.h"
+#include "controls/MenuExLibrary.h"
 #include "controls/SkinResources.h"
 #include "platform/IniFile.h"
 #include "platform/PostMessage.h"

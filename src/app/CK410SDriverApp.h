@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/MenuExLibrary.h"
-#include "macro/InputHooks.h"
+#include "controls/MenuExLibrary.h"
 #include "platform/AppPaths.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/UserNotifier.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <thread>
 
-#include "app/ApplySequence.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
+#include "device/ApplySequence.h"
 #include "device/CUSBDriver.h"
 #include "device/HidBackendFactory.h"
-#include "macro/MacroLibrary.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/QtFdWatcher.h"

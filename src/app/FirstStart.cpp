@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "config/Language.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileConfig.h"
 #include "config/ProfileState.h"
-#include "macro/MacroLibrary.h"
+#include "config/Statistics.h"
 #include "platform/FileUtil.h"
-#include "stats/Statistics.h"
 
 namespace orbeko {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 #include "config/UiText.h"
 
 namespace orbeko {

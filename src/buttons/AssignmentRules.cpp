@@ -1,8 +1,8 @@
 #include "buttons/AssignmentRules.h"
 
+#include "config/MacroLibrary.h"
 #include "config/ProfileConfig.h"
 #include "config/UiText.h"
-#include "macro/MacroLibrary.h"
 #include "platform/TextUtil.h"
 
 namespace orbeko {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "buttons/AssignmentResult.h"
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 
 namespace orbeko {
 

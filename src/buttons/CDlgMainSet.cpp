@@ -6,9 +6,8 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-#include "app/CMouseDlg.h"
-#include "app/WindowMessages.h"
 #include "buttons/AssignmentRules.h"
+#include "buttons/CMouseDlg.h"
 #include "buttons/CSettingDlg.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
@@ -16,6 +15,7 @@
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
 #include "controls/CPngHSliderBar.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 #include "platform/UserNotifier.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CPage.h"
 #include "buttons/ButtonPageRules.h"
+#include "controls/CPage.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
 

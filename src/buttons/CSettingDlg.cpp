@@ -9,11 +9,11 @@
 #include "buttons/CSetting_BaseDlg.h"
 #include "buttons/CSetting_MacroDlg.h"
 #include "buttons/CSetting_SingleComboDlg.h"
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
-#include "macro/InputHooks.h"
 #include "platform/QtKeyEvents.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 

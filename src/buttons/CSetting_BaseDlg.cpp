@@ -1,8 +1,8 @@
 #include "buttons/CSetting_BaseDlg.h"
 
 #include "config/UiText.h"
+#include "controls/CListBoxEx.h"
 #include "controls/CSkinScrollBar.h"
-#include "macro/CListBoxEx.h"
 
 namespace orbeko {
 

@@ -1,9 +1,9 @@
 #include "buttons/CSetting_MacroDlg.h"
 
+#include "config/MacroLibrary.h"
 #include "config/UiText.h"
+#include "controls/CListBoxEx.h"
 #include "controls/CSkinScrollBar.h"
-#include "macro/CListBoxEx.h"
-#include "macro/MacroLibrary.h"
 #include "platform/PostMessage.h"
 
 namespace orbeko {

@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 #include "controls/CGDIBitmapBtn.h"
-#include "macro/InputHooks.h"
 #include "platform/PostMessage.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ApplySequence.h"
 #include "cli/CtlLink.h"
 #include "config/FileMessages.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
+#include "device/ApplySequence.h"
 #include "device/DeviceText.h"
-#include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
 #include "platform/PointerSettings.h"
 #include "platform/PointerSettingsFactory.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "cli/CtlLink.h"
+#include "config/FirmwareManifest.h"
+#include "config/SupportSettings.h"
 #include "device/CUSBDriver.h"
 #include "device/DeviceText.h"
 #include "platform/Download.h"
-#include "support/FirmwareManifest.h"
-#include "support/SupportSettings.h"
 
 namespace orbeko::ctl {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/Statistics.h"
 #include "platform/FileUtil.h"
-#include "stats/Statistics.h"
 
 namespace orbeko::ctl {
 

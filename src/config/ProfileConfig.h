@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 
 namespace orbeko {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "device/HidUsageTable.h"
-#include "macro/MacroRecord.h"
+#include "config/HidUsageTable.h"
+#include "config/MacroRecord.h"
 
 namespace orbeko {
 

@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/WindowMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CBitmapEdit.h"
 #include "controls/CColorBtn.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CPngHSliderBar.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 
 namespace orbeko {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CPage.h"
+#include "controls/CPage.h"
 #include "controls/SkinResources.h"
 
 namespace orbeko {

@@ -9,18 +9,18 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/MenuExCall.h"
-#include "app/WindowMessages.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/CListBoxEx.h"
 #include "controls/CSkinScrollBar.h"
-#include "macro/CListBoxEx.h"
-#include "macro/InputHooks.h"
-#include "macro/MacroLibrary.h"
+#include "controls/MenuExCall.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 #include "platform/QtKeyEvents.h"
 #include "platform/UserNotifier.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "app/CPage.h"
+#include "config/MacroEventList.h"
+#include "controls/CPage.h"
 #include "controls/SkinResources.h"
 #include "macro/MacroEditor.h"
-#include "macro/MacroEventList.h"
 #include "platform/QtMessageSink.h"
 
 namespace orbeko {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "macro/MacroEventList.h"
+#include "config/MacroEventList.h"
 
 namespace orbeko {
 

@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/WindowMessages.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
-#include "macro/InputHooks.h"
+#include "controls/WindowMessages.h"
 #include "platform/CursorSampler.h"
 #include "platform/FileUtil.h"
 #include "platform/PostMessage.h"
 #include "platform/TextUtil.h"
 #include "platform/UserNotifier.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CPage.h"
+#include "config/Statistics.h"
+#include "controls/CPage.h"
 #include "controls/SkinResources.h"
 #include "platform/CursorSampler.h"
-#include "stats/Statistics.h"
 
 namespace orbeko {
 

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "app/WindowMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/WindowMessages.h"
 #include "device/DeviceText.h"
 #include "platform/Autostart.h"
 #include "platform/PostMessage.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "config/FirmwareManifest.h"
 #include "platform/Download.h"
-#include "support/FirmwareManifest.h"
 #include "support/UpdateCheckWorker.h"
 
 class QWidget;

@@ -15,12 +15,12 @@
 #include "cli/CtlRunner.h"
 #include "config/FileMessages.h"
 #include "config/Language.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
+#include "config/Statistics.h"
 #include "config/UiText.h"
-#include "macro/MacroLibrary.h"
 #include "platform/FileUtil.h"
 #include "platform/Sleeper.h"
-#include "stats/Statistics.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

@@ -13,8 +13,8 @@
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
+#include "controls/CListBoxEx.h"
 #include "macro/CDlgMacro.h"
-#include "macro/CListBoxEx.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

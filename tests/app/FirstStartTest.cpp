@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "config/Language.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
-#include "macro/MacroLibrary.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

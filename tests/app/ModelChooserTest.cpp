@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/CDlgModel.h"
-#include "app/MenuExLibrary.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/MenuExLibrary.h"
 #include "controls/SkinResources.h"
 #include "platform/IniFile.h"
 #include "platform/PostMessage.h"

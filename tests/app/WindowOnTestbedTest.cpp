@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <map>
 
-#include "app/ApplySequence.h"
 #include "app/FirstStart.h"
 #include "controls/CDlgInfo.h"
 #include "controls/SkinLayout.h"
+#include "device/ApplySequence.h"
 #include "device/TracingHidBackend.h"
 #include "support/MouseTestbed.h"
 #include "support/TestSupport.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "buttons/ButtonPageRules.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileConfig.h"
 #include "config/UiText.h"
-#include "macro/MacroLibrary.h"
 #include "platform/Sleeper.h"
 #include "platform/TextUtil.h"
 #include "support/TestSupport.h"

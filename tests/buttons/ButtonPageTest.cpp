@@ -12,27 +12,27 @@
 #include <cstring>
 #include <utility>
 
-#include "app/CMouseDlg.h"
-#include "app/WindowMessages.h"
 #include "buttons/AssignmentRules.h"
 #include "buttons/CDlgMainSet.h"
+#include "buttons/CMouseDlg.h"
 #include "buttons/CSettingDlg.h"
 #include "buttons/CSetting_AdvanceDlg.h"
 #include "buttons/CSetting_BaseDlg.h"
 #include "buttons/CSetting_MacroDlg.h"
 #include "buttons/CSetting_SingleComboDlg.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CBitmapEdit.h"
 #include "controls/CDlgInfo.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
+#include "controls/CListBoxEx.h"
 #include "controls/CPngHSliderBar.h"
-#include "macro/CListBoxEx.h"
-#include "macro/InputHooks.h"
-#include "macro/MacroLibrary.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 #include "platform/TextUtil.h"
+#include "session/InputHooks.h"
 #include "support/MainWindowFixture.h"
 
 namespace orbeko {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cli/CtlRunner.h"
+#include "config/MacroRecord.h"
 #include "config/ProfileConfig.h"
-#include "macro/MacroRecord.h"
 #include "platform/FileUtil.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/CtlRunner.h"
-#include "stats/Statistics.h"
+#include "config/Statistics.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

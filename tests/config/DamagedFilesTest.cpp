@@ -13,13 +13,13 @@
 
 #include "cli/CtlRunner.h"
 #include "config/Language.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
+#include "config/Statistics.h"
 #include "config/UiText.h"
-#include "macro/MacroLibrary.h"
 #include "platform/AppPaths.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
-#include "stats/Statistics.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "cli/CtlRunner.h"
+#include "config/FirmwareManifest.h"
 #include "platform/Download.h"
 #include "platform/Shell.h"
 #include "platform/Sleeper.h"
 #include "support/FirmwareHandOff.h"
-#include "support/FirmwareManifest.h"
 #include "support/LocalHttpsServer.h"
 #include "support/TestSupport.h"
 

@@ -4,10 +4,10 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/WindowMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
+#include "controls/WindowMessages.h"
 #include "platform/Autostart.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"

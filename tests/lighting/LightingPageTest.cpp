@@ -3,13 +3,13 @@
 
 #include <QTest>
 
-#include "app/WindowMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CBitmapEdit.h"
 #include "controls/CColorBtn.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CPngHSliderBar.h"
+#include "controls/WindowMessages.h"
 #include "lighting/CDlgLEDSet.h"
 #include "platform/PostMessage.h"
 #include "support/TestSupport.h"

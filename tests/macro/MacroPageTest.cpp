@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/WindowMessages.h"
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/CIrrButton.h"
+#include "controls/CListBoxEx.h"
+#include "controls/WindowMessages.h"
 #include "macro/CDlgMacro.h"
-#include "macro/CListBoxEx.h"
-#include "macro/MacroLibrary.h"
 #include "platform/PostMessage.h"
 #include "support/MainWindowFixture.h"
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "app/MenuExLibrary.h"
+#include "controls/MenuExLibrary.h"
 #include "platform/PostMessage.h"
 #include "support/TestSupport.h"
 

@@ -13,9 +13,9 @@
 #include <set>
 #include <thread>
 
+#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
-#include "macro/MacroLibrary.h"
-#include "stats/Statistics.h"
+#include "config/Statistics.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

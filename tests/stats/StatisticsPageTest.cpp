@@ -5,9 +5,9 @@
 #include <atomic>
 #include <filesystem>
 
-#include "app/WindowMessages.h"
+#include "config/InterceptList.h"
 #include "controls/CGDIBitmapBtn.h"
-#include "macro/InterceptList.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 #include "stats/CDlgSts.h"
 #include "support/TestSupport.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "macro/MacroRecord.h"
+#include "config/MacroRecord.h"
 #include "platform/UserNotifier.h"
 
 namespace orbeko::test {

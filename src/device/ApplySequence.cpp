@@ -1,9 +1,9 @@
-#include "app/ApplySequence.h"
+#include "device/ApplySequence.h"
 
 #include <algorithm>
 
+#include "config/MacroLibrary.h"
 #include "device/CUSBDriver.h"
-#include "macro/MacroLibrary.h"
 #include "platform/ThreadName.h"
 
 namespace orbeko {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "macro/InterceptList.h"
+#include "config/InterceptList.h"
 #include "platform/FdWatcher.h"
 #include "platform/InputHookBackend.h"
 #include "platform/MessageSink.h"

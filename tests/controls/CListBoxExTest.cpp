@@ -10,9 +10,9 @@
 #include <cmath>
 #include <optional>
 
+#include "controls/CListBoxEx.h"
 #include "controls/MessageRecorder.h"
 #include "controls/SkinResources.h"
-#include "macro/CListBoxEx.h"
 
 namespace orbeko {
 namespace {

@@ -1,4 +1,4 @@
-#include "macro/MacroLibrary.h"
+#include "config/MacroLibrary.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "macro/CListBoxEx.h"
+#include "controls/CListBoxEx.h"
 
 #include <QApplication>
 #include <QFontMetrics>

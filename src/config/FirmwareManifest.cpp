@@ -1,4 +1,4 @@
-#include "support/FirmwareManifest.h"
+#include "config/FirmwareManifest.h"
 
 #include <cctype>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "support/SupportSettings.h"
+#include "config/SupportSettings.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "macro/InputHooks.h"
+#include "session/InputHooks.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "macro/InputHooks.h"
 #include "macro/RecordingWindow.h"
 #include "platform/PollFdWatcher.h"
 #include "platform/X11HookBackend.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 namespace {

@@ -1,6 +1,6 @@
 // The hook logic: which events become which messages, and which are swallowed.
-#include "macro/InputHooks.h"
 #include "macro/RecordingWindow.h"
+#include "session/InputHooks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/MenuExCall.h"
+#include "controls/MenuExCall.h"
 
 #include <algorithm>
 

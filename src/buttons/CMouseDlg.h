@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/CPage.h"
+#include "controls/CPage.h"
 #include "controls/SkinLayout.h"
 #include "controls/SkinPicture.h"
 

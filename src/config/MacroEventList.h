@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "macro/MacroRecord.h"
+#include "config/MacroRecord.h"
 
 namespace orbeko {
 

@@ -1,8 +1,8 @@
-#include "stats/Statistics.h"
+#include "config/Statistics.h"
 
 #include <gtest/gtest.h>
 
-#include "macro/InterceptList.h"
+#include "config/InterceptList.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

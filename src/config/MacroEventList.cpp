@@ -1,4 +1,4 @@
-#include "macro/MacroEventList.h"
+#include "config/MacroEventList.h"
 
 #include <algorithm>
 #include <charconv>

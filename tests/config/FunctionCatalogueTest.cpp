@@ -1,12 +1,12 @@
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "config/HidUsageTable.h"
 #include "config/UiText.h"
-#include "device/HidUsageTable.h"
 #include "platform/KeyCodes.h"
 
 namespace orbeko {

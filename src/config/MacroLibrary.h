@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/MacroRecord.h"
 #include "config/ProfileConfig.h"
-#include "macro/MacroRecord.h"
 #include "platform/Result.h"
 #include "platform/Sleeper.h"
 #include "platform/UserNotifier.h"

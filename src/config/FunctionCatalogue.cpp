@@ -1,12 +1,12 @@
-#include "buttons/FunctionCatalogue.h"
+#include "config/FunctionCatalogue.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
 
+#include "config/HidUsageTable.h"
 #include "config/UiText.h"
-#include "device/HidUsageTable.h"
 #include "platform/KeyCodes.h"
 #include "platform/TextUtil.h"
 

@@ -1,4 +1,4 @@
-#include "macro/MacroRecord.h"
+#include "config/MacroRecord.h"
 
 #include "config/UiText.h"
 #include "platform/TextUtil.h"

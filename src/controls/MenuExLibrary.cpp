@@ -1,4 +1,4 @@
-#include "app/MenuExLibrary.h"
+#include "controls/MenuExLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // The apply sequence on the emulated mouse: what reaches the device, in which order, with which pauses.
-#include "app/ApplySequence.h"
+#include "device/ApplySequence.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <random>
 #include <thread>
 
+#include "config/MacroLibrary.h"
 #include "device/CUSBDriver.h"
 #include "device/EmulatedMouse.h"
 #include "device/MacroEncoder.h"
-#include "macro/MacroLibrary.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {

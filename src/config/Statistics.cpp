@@ -1,4 +1,4 @@
-#include "stats/Statistics.h"
+#include "config/Statistics.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "config/FileMessages.h"
+#include "config/InterceptList.h"
 #include "config/UiText.h"
-#include "macro/InterceptList.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
 

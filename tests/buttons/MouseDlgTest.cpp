@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "app/CMouseDlg.h"
+#include "buttons/CMouseDlg.h"
 #include "controls/CGDIBitmapBtn.h"
 #include "controls/SkinResources.h"
 

@@ -1,8 +1,8 @@
-#include "app/CPage.h"
+#include "controls/CPage.h"
 
 #include <QPainter>
 
-#include "app/WindowMessages.h"
+#include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 
 namespace orbeko {

@@ -1,4 +1,4 @@
-#include "app/CMouseDlg.h"
+#include "buttons/CMouseDlg.h"
 
 #include <QPainter>
 

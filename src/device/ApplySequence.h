@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "config/InterceptList.h"
 #include "config/ProfileConfig.h"
-#include "macro/InterceptList.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/MessageSink.h"
 #include "platform/PointerSettings.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-#include "app/MenuExLibrary.h"
+#include "controls/MenuExLibrary.h"
 #include "controls/SkinLayout.h"
 
 class QWidget;
