@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CK410SDriverDlg.h"
+#include "config/UsbIds.h"
 #include "controls/SkinnedUserNotifier.h"
 #include "platform/FileUtil.h"
 #include "platform/InputHookBackendFactory.h"
@@ -59,7 +60,7 @@ bool CK410SDriverApp::Prepare(const char* menuLibrary) {
   applyEvent = std::make_unique<ManualResetEvent>(false);
   updateEvent = std::make_unique<ManualResetEvent>(false);
 
-  InputHookChoice hookChoice = ChooseInputHookBackend();
+  InputHookChoice hookChoice = ChooseInputHookBackend(kMouseUsbId);
   if (options_.verbose) {
     std::fprintf(stderr, "orbeko-driver: input hooks: %s, %s\n", hookChoice.backend->name(), hookChoice.reason.c_str());
   }

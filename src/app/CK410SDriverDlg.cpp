@@ -149,7 +149,7 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
     pointer_ = std::make_unique<RecordingPointerSettings>();
   } else {
     std::string why;
-    pointer_ = CreateDesktopPointerSettings(&why);
+    pointer_ = CreateDesktopPointerSettings(kMouseUsbId, &why);
     if (app_.options().verbose) std::fprintf(stderr, "orbeko-driver: pointer settings: %s\n", why.c_str());
   }
   sequence_ = std::make_unique<ApplySequence>(*device_, *macros_, *pointer_, DefaultSleeper());
@@ -382,7 +382,7 @@ void CK410SDriverDlg::StartMonitor() {
     monitor_ = std::make_unique<EmulatedDeviceMonitor>(*link_.emulatedMouse);
     presence_ = std::make_unique<EmulatedPresenceControl>(watcher_, *link_.emulatedMouse);
   } else {
-    monitor_ = std::make_unique<UdevDeviceMonitor>();
+    monitor_ = std::make_unique<UdevDeviceMonitor>(kMouseUsbId);
   }
   // Each of the mouse's interfaces comes and goes on its own: the handlers act once per plug.
   monitor_->Start(watcher_, [this](bool arrived, const std::string&) {

@@ -5,10 +5,8 @@
 
 namespace orbeko {
 
-namespace mainset = skin::mainset;
-
 void ClickDpiLevel(DpiChecks& checks, int clicked) {
-  if (clicked < 0 || clicked >= mainset::kDpiCount) return;
+  if (clicked < 0 || clicked >= kDpiStepCount) return;
   const auto n = std::count(checks.begin(), checks.end(), true);
   bool& button = checks[static_cast<std::size_t>(clicked)];
   if (n == kMaxDpiLevels) {
@@ -23,45 +21,31 @@ void ClickDpiLevel(DpiChecks& checks, int clicked) {
 void WriteDpiList(const DpiChecks& checks, std::int32_t (&levels)[kDpiLevelCount]) {
   std::fill(std::begin(levels), std::end(levels), 0);
   int next = 0;
-  for (int i = 0; i < mainset::kDpiCount && next < kDpiLevelCount; ++i) {
-    if (checks[static_cast<std::size_t>(i)]) levels[next++] = mainset::kDpiValues[static_cast<std::size_t>(i)];
+  for (int i = 0; i < kDpiStepCount && next < kDpiLevelCount; ++i) {
+    if (checks[static_cast<std::size_t>(i)]) levels[next++] = kDpiSteps[static_cast<std::size_t>(i)];
   }
 }
 
 DpiChecks DpiChecksOf(const std::int32_t (&levels)[kDpiLevelCount]) {
   DpiChecks checks{};
-  for (int i = 0; i < mainset::kDpiCount; ++i) {
+  for (int i = 0; i < kDpiStepCount; ++i) {
     for (int k = 0; k < kMaxDpiLevels && k < kDpiLevelCount; ++k) {
-      if (levels[k] == mainset::kDpiValues[static_cast<std::size_t>(i)]) checks[static_cast<std::size_t>(i)] = true;
+      if (levels[k] == kDpiSteps[static_cast<std::size_t>(i)]) checks[static_cast<std::size_t>(i)] = true;
     }
   }
   return checks;
 }
 
 int ReportIntervalOfRate(int rate) {
-  switch (rate) {
-    case 125:
-      return 8;
-    case 500:
-      return 2;
-    case 1000:
-      return 1;
-    default:
-      return 0;
+  for (const std::int32_t interval : kReportIntervals) {
+    if (ReportsPerSecond(interval) == rate) return interval;
   }
+  return 0;
 }
 
 int RateOfReportInterval(int interval) {
-  switch (interval) {
-    case 8:
-      return 125;
-    case 2:
-      return 500;
-    case 1:
-      return 1000;
-    default:
-      return 0;
-  }
+  const bool offered = std::find(kReportIntervals.begin(), kReportIntervals.end(), interval) != kReportIntervals.end();
+  return offered ? ReportsPerSecond(interval) : 0;
 }
 
 ScrollLinesText NormalizeScrollLinesText(std::string text) {

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "config/DeviceValues.h"
 #include "config/ProfileConfig.h"
-#include "controls/SkinLayout.h"
 
 namespace orbeko {
 
 // The rules of the button settings page that do not need a window.
 
 inline constexpr int kMaxDpiLevels = 5;
-using DpiChecks = std::array<bool, skin::mainset::kDpiCount>;
+using DpiChecks = std::array<bool, kDpiSteps.size()>;
 
 // A click on DPI button `clicked`: between one and five levels stay enabled.
 void ClickDpiLevel(DpiChecks& checks, int clicked);
@@ -28,7 +28,6 @@ int RateOfReportInterval(int interval);
 
 inline constexpr int kMinScrollLines = 1;
 inline constexpr int kMaxScrollLines = 30;
-inline constexpr int kScreenPerNotch = -1;
 
 // The lines box's text put in range: leading zeros go, an empty box is 1, more than 30 is 30.
 struct ScrollLinesText {

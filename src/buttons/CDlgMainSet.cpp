@@ -30,6 +30,12 @@ constexpr int kHeightMin = 1, kHeightMax = 30;
 // The tab part that lights the mouse picture: the tab without its slanted ends.
 constexpr int kHighlightInset = 17;
 constexpr int kLinesBoxFontHeight = 12;
+constexpr int kRateButtons = static_cast<int>(kReportIntervals.size());
+
+// Reports per second of report-rate button i, the figure its picture shows.
+constexpr int RateOfButton(int i) {
+  return ReportsPerSecond(kReportIntervals[static_cast<std::size_t>(i)]);
+}
 
 constexpr std::array<int, 6> kCaptionHints{CDlgMainSet::kHintDpiCaption,    CDlgMainSet::kHintSpeed,
                                            CDlgMainSet::kHintSensorCaption, CDlgMainSet::kHintRateCaption,
@@ -98,9 +104,9 @@ void CDlgMainSet::BuildControls() {
     b->SetCheckStyle(true);
     return b;
   };
-  for (int i = 0; i < mainset::kDpiCount; ++i) {
+  for (int i = 0; i < kDpiStepCount; ++i) {
     CGDIBitmapBtn* b = checkButton();
-    b->SetUserValue(mainset::kDpiValues[static_cast<std::size_t>(i)]);
+    b->SetUserValue(kDpiSteps[static_cast<std::size_t>(i)]);
     connect(b, &QAbstractButton::clicked, this, [this, i] { OnDpiClicked(i); });
     dpi_[static_cast<std::size_t>(i)] = b;
   }
@@ -118,9 +124,9 @@ void CDlgMainSet::BuildControls() {
 
   precision_ = checkButton();
   connect(precision_, &QAbstractButton::clicked, this, &CDlgMainSet::OnPrecisionClicked);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kRateButtons; ++i) {
     CGDIBitmapBtn* b = checkButton();
-    b->SetUserValue(mainset::kRateValues[static_cast<std::size_t>(i)]);
+    b->SetUserValue(RateOfButton(i));
     connect(b, &QAbstractButton::clicked, this, [this, i] { OnRateClicked(i); });
     rates_[static_cast<std::size_t>(i)] = b;
   }
@@ -157,7 +163,7 @@ void CDlgMainSet::ApplySkin() {
   const skin::ResourceTriple& ids = chineseFace_ ? mainset::kChineseFace : mainset::kEnglishFace;
   face_ = SkinTriple::FromResources(ids);
 
-  for (int i = 0; i < mainset::kDpiCount; ++i) {
+  for (int i = 0; i < kDpiStepCount; ++i) {
     dpi_[static_cast<std::size_t>(i)]->SetSkin(ToQRect(mainset::kDpiButtons[static_cast<std::size_t>(i)]), face_);
   }
   for (CPngHSliderBar* bar : {speed_, height_}) {
@@ -165,7 +171,7 @@ void CDlgMainSet::ApplySkin() {
     bar->SetBackground(r.x(), r.y(), r.width(), r.height(), face_.down);
   }
   precision_->SetSkin(ToQRect(mainset::kPrecision), face_);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kRateButtons; ++i)
     rates_[static_cast<std::size_t>(i)]->SetSkin(ToQRect(mainset::kRates[static_cast<std::size_t>(i)]), face_);
   linesChoice_->SetSkin(ToQRect(mainset::kLinesChoice.For(chineseFace_)), face_);
   screenChoice_->SetSkin(ToQRect(mainset::kScreenChoice.For(chineseFace_)), face_);
@@ -200,14 +206,13 @@ void CDlgMainSet::ApplyLanguage() {
 void CDlgMainSet::RefreshFromProfile() {
   const ProfileConfig& p = context_.profiles.current();
   dpiChecks_ = DpiChecksOf(p.dpiLevels);
-  for (int i = 0; i < mainset::kDpiCount; ++i)
+  for (int i = 0; i < kDpiStepCount; ++i)
     dpi_[static_cast<std::size_t>(i)]->SetCheck(dpiChecks_[static_cast<std::size_t>(i)]);
   speed_->SetPos(p.pointerSpeed);
   height_->SetPos(p.sensorHeight);
   precision_->SetCheck(p.enhancePointerPrecision == 1);
   const int rate = RateOfReportInterval(p.reportRate);
-  for (int i = 0; i < 3; ++i)
-    rates_[static_cast<std::size_t>(i)]->SetCheck(mainset::kRateValues[static_cast<std::size_t>(i)] == rate);
+  for (int i = 0; i < kRateButtons; ++i) rates_[static_cast<std::size_t>(i)]->SetCheck(RateOfButton(i) == rate);
   if (p.wheelScrollLines == kScreenPerNotch) {
     screenChoice_->SetCheck(true);
     linesChoice_->SetCheck(false);
@@ -233,7 +238,7 @@ void CDlgMainSet::NormalizeScrollLines() {
 
 void CDlgMainSet::OnDpiClicked(int index) {
   ClickDpiLevel(dpiChecks_, index);
-  for (int i = 0; i < mainset::kDpiCount; ++i)
+  for (int i = 0; i < kDpiStepCount; ++i)
     dpi_[static_cast<std::size_t>(i)]->SetCheck(dpiChecks_[static_cast<std::size_t>(i)]);
   WriteDpiList(dpiChecks_, context_.profiles.current().dpiLevels);
 }
@@ -244,8 +249,8 @@ void CDlgMainSet::OnPrecisionClicked() {
 }
 
 void CDlgMainSet::OnRateClicked(int index) {
-  for (int i = 0; i < 3; ++i) rates_[static_cast<std::size_t>(i)]->SetCheck(i == index);
-  context_.profiles.current().reportRate = ReportIntervalOfRate(mainset::kRateValues[static_cast<std::size_t>(index)]);
+  for (int i = 0; i < kRateButtons; ++i) rates_[static_cast<std::size_t>(i)]->SetCheck(i == index);
+  context_.profiles.current().reportRate = ReportIntervalOfRate(RateOfButton(index));
 }
 
 void CDlgMainSet::OnLinesChoice() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buttons/ButtonPageRules.h"
+#include "config/DeviceValues.h"
 #include "controls/CPage.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
@@ -131,12 +132,12 @@ class CDlgMainSet final : public CPage {
   CMouseDlg* mouse_ = nullptr;
   bool chineseFace_ = false;
   SkinTriple face_;
-  std::array<CGDIBitmapBtn*, skin::mainset::kDpiCount> dpi_{};
+  std::array<CGDIBitmapBtn*, kDpiSteps.size()> dpi_{};
   DpiChecks dpiChecks_{};
   CPngHSliderBar* speed_ = nullptr;
   CPngHSliderBar* height_ = nullptr;
   CGDIBitmapBtn* precision_ = nullptr;
-  std::array<CGDIBitmapBtn*, 3> rates_{};
+  std::array<CGDIBitmapBtn*, kReportIntervals.size()> rates_{};
   CGDIBitmapBtn* linesChoice_ = nullptr;
   CGDIBitmapBtn* screenChoice_ = nullptr;
   CBitmapEdit* linesBox_ = nullptr;

@@ -104,7 +104,7 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
   std::string pointerChoice;
   const std::unique_ptr<PointerSettings> desktop =
-      context.emulate ? nullptr : CreateDesktopPointerSettings(&pointerChoice);
+      context.emulate ? nullptr : CreateDesktopPointerSettings(kMouseUsbId, &pointerChoice);
   RecordingPointerSettings rehearsal;
   PointerSettings& pointer = desktop ? *desktop : rehearsal;
 

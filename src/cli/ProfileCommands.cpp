@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "config/DeviceValues.h"
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "platform/FileUtil.h"
@@ -64,8 +65,7 @@ void PrintProfile(const ProfileConfig& p) {
   for (int i = 0; i < kDpiLevelCount; ++i) std::printf(" %d", p.dpiLevels[i]);
   std::printf("  (the first %d are sent)\n", kDpiLevelsSent);
   std::printf("sensor height    %d\n", p.sensorHeight);
-  const int hz = p.reportRate > 0 ? 1000 / p.reportRate : 0;
-  std::printf("report rate      %d ms (%d reports per second)\n", p.reportRate, hz);
+  std::printf("report rate      %d ms (%d reports per second)\n", p.reportRate, ReportsPerSecond(p.reportRate));
   std::printf("lighting mode    %d\n", p.ledMode);
   std::printf("lighting colour  #%02X%02X%02X (%s, swatch %d)\n", p.ledColor & 0xFF, (p.ledColor >> 8) & 0xFF,
               (p.ledColor >> 16) & 0xFF, p.ledCustomColor ? "picked freely" : "preset swatch", p.ledSwatchIndex);
@@ -74,7 +74,7 @@ void PrintProfile(const ProfileConfig& p) {
   std::printf("body light       %s\n", p.bodyLight ? "on" : "off");
   std::printf("pointer speed    %d\n", p.pointerSpeed);
   std::printf("pointer precision %s\n", p.enhancePointerPrecision ? "enhanced" : "off");
-  if (p.wheelScrollLines == -1) {
+  if (p.wheelScrollLines == kScreenPerNotch) {
     std::printf("wheel scrolling  one screen per notch\n");
   } else {
     std::printf("wheel scrolling  %d lines per notch\n", p.wheelScrollLines);

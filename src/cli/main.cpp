@@ -18,6 +18,7 @@
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
+#include "config/UsbIds.h"
 #include "device/CUSBDriver.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -35,9 +36,7 @@ int Failure(const std::string& text) {
 }
 
 std::string NoMouseText() {
-  char ids[16];
-  std::snprintf(ids, sizeof ids, "%04x:%04x", CUSBDriver::kVendorId, CUSBDriver::kProductId);
-  return std::string("no Orbeko mouse (") + ids + ") found";
+  return "no Orbeko mouse (" + UsbIdText(kMouseUsbId) + ") found";
 }
 
 QuietWhileMissing::QuietWhileMissing(StderrNotifier& notifier, const std::string& path) : notifier_(notifier) {

@@ -17,7 +17,7 @@ void FillDefaultProfile(ProfileConfig& profile) {
   std::memcpy(profile.dpiLevels, dpi, sizeof dpi);
   profile.sensorHeight = 15;
   profile.reportRate = 1;
-  profile.ledMode = 4;
+  profile.ledMode = kLedSpectrum;
   profile.ledColor = 0x000000FF;
   profile.ledCustomColor = 1;
   profile.ledSwatchIndex = 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/DeviceValues.h"
 #include "config/FunctionCatalogue.h"
 
 namespace orbeko {
@@ -19,8 +20,8 @@ struct ProfileConfig {
   std::int32_t dpiLevels[kDpiLevelCount];  // packed from index 0, unused entries 0
   std::uint8_t reserved0[40];
   std::int32_t sensorHeight;             // 1..30, shown and stored, never sent
-  std::int32_t reportRate;               // report interval in ms: 1, 2 or 8
-  std::int32_t ledMode;                  // 1..5
+  std::int32_t reportRate;               // report interval in ms: 1, 2 or 8 (kReportIntervals)
+  std::int32_t ledMode;                  // LedMode, 1..5
   std::uint32_t ledColor;                // 0x00BBGGRR
   std::int32_t ledCustomColor;           // 1 picked freely, 0 a preset swatch
   std::int32_t ledSwatchIndex;           // 0..25
@@ -29,7 +30,7 @@ struct ProfileConfig {
   std::int32_t pointerSpeed;             // 1..20
   std::int32_t ledBrightness;            // 1..10
   std::int32_t breathingSpeed;           // 1..5
-  std::int32_t wheelScrollLines;         // 1..30, -1 one screen per notch
+  std::int32_t wheelScrollLines;         // 1..30, kScreenPerNotch
 };
 static_assert(sizeof(ProfileConfig) == 25308);
 static_assert(offsetof(ProfileConfig, magic) == 0);

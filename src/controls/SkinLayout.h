@@ -12,6 +12,8 @@
 #include <array>
 #include <cstddef>
 
+#include "config/DeviceValues.h"
+
 namespace orbeko::skin {
 
 struct Size {
@@ -331,16 +333,15 @@ namespace mainset {
 inline constexpr Size kSize{700, 456};
 inline constexpr ResourceTriple kChineseFace{161, 162, 160};
 inline constexpr ResourceTriple kEnglishFace{164, 165, 163};
-inline constexpr int kDpiCount = 8;
-inline constexpr std::array<int, kDpiCount> kDpiValues{500, 750, 1000, 1250, 1500, 1750, 2000, 3000};
-inline constexpr std::array<Rect, kDpiCount> kDpiButtons{{{69, 66, 111, 80},
-                                                          {135, 66, 182, 80},
-                                                          {206, 66, 255, 80},
-                                                          {277, 66, 325, 80},
-                                                          {347, 66, 393, 80},
-                                                          {418, 66, 464, 80},
-                                                          {486, 66, 534, 80},
-                                                          {557, 66, 606, 80}}};
+// One button for each of kDpiSteps, and one for each of kReportIntervals.
+inline constexpr std::array<Rect, kDpiSteps.size()> kDpiButtons{{{69, 66, 111, 80},
+                                                                 {135, 66, 182, 80},
+                                                                 {206, 66, 255, 80},
+                                                                 {277, 66, 325, 80},
+                                                                 {347, 66, 393, 80},
+                                                                 {418, 66, 464, 80},
+                                                                 {486, 66, 534, 80},
+                                                                 {557, 66, 606, 80}}};
 inline constexpr Rect kSpeedSlider{104, 167, 293, 179};
 inline constexpr Rect kPrecision{68, 203, 178, 219};
 inline constexpr Rect kHeightSlider{422, 167, 624, 179};
@@ -349,8 +350,8 @@ inline constexpr int kHeightSliderId = 2562;
 inline constexpr int kLinesBoxId = 2563;
 // The slider track ends this far left of the slider's right edge (the thumb's width).
 inline constexpr int kSliderTrackInset = 20;
-inline constexpr std::array<int, 3> kRateValues{125, 500, 1000};
-inline constexpr std::array<Rect, 3> kRates{{{67, 303, 120, 317}, {134, 303, 190, 317}, {201, 303, 261, 317}}};
+inline constexpr std::array<Rect, kReportIntervals.size()> kRates{
+    {{67, 303, 120, 317}, {134, 303, 190, 317}, {201, 303, 261, 317}}};
 inline constexpr LangRect kLinesChoice{{406, 331, 558, 345}, {406, 331, 669, 347}};
 inline constexpr LangRect kLinesBox{{574, 333, 590, 358}, {550, 355, 573, 377}};
 inline constexpr LangRect kLinesUp{{594, 330, 607, 340}, {573, 350, 588, 361}};

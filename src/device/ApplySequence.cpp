@@ -67,15 +67,15 @@ std::array<std::uint8_t, 16> ApplySequence::BuildDpiTable(const std::int32_t (&d
 
 std::array<int, 3> ApplySequence::LedEffectFor(const ProfileConfig& profile) {
   switch (profile.ledMode) {
-    case 1:
+    case kLedSteady:
       return {1, profile.ledBrightness, 1};
-    case 2:
+    case kLedBreathing:
       return {2, profile.breathingSpeed, 1};
-    case 3:
+    case kLedApmBreathing:
       return {3, 2, 3};
-    case 4:
+    case kLedSpectrum:
       return {4, 10, 2};
-    default:
+    default:  // kLedOff and numbers no mode has
       return {0, 0, 0};
   }
 }

@@ -27,13 +27,11 @@ constexpr std::uint8_t kCmdButtonMap = 0x12;
 constexpr std::uint8_t kCmdMacro = 0x13;
 
 // Reasons only: the notices that carry them already say that the mouse cannot be found.
-constexpr const char* kNotPresentText = "no HID interface with USB id 3a5c:7316";
 constexpr const char* kNoChannelText = "no interface of the mouse has the vendor channel";
 constexpr const char* kLinkClosedText = "the mouse is not open";
 
 constexpr std::uint8_t kBodyLightOn = 0xA0;
 constexpr std::uint8_t kBodyLightOff = 0xB0;
-constexpr int kLedModeOff = 5;
 
 std::uint8_t Byte(int value) {
   return static_cast<std::uint8_t>(value & 0xFF);
@@ -151,7 +149,7 @@ int CUSBDriver::OpenDevice() {
     lastError_ = openError;
   } else {
     lastFailure_ = LinkFailure::kNotFound;
-    lastError_ = present ? kNoChannelText : kNotPresentText;
+    lastError_ = present ? kNoChannelText : "no HID interface with USB id " + UsbIdText(kMouseUsbId);
   }
   return 0;
 }
@@ -277,7 +275,9 @@ int CUSBDriver::GetFirmwareVersion(int* version) {
 }
 
 Status CUSBDriver::SetReportRate(int code) {
-  if (code != 1 && code != 2 && code != 4 && code != 8) code = 2;
+  if (std::find(kReportRateCodes.begin(), kReportRateCodes.end(), code) == kReportRateCodes.end()) {
+    code = kFallbackReportRateCode;
+  }
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdReportRate, Byte(code)};
   return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();
@@ -289,7 +289,7 @@ Status CUSBDriver::SetBodyLight(int on, int ledMode) {
     std::lock_guard lock(linkMutex_);
     model = deviceModel_;
   }
-  const std::uint8_t state = (on == 1 && ledMode != kLedModeOff && model != "K42") ? kBodyLightOn : kBodyLightOff;
+  const std::uint8_t state = (on == 1 && ledMode != kLedOff && model != "K42") ? kBodyLightOn : kBodyLightOff;
   std::lock_guard command(commandMutex_);
   const std::uint8_t bytes[] = {kCmdBodyLight, state};
   return SendFeature(bytes, sizeof bytes) ? Status() : TransferFailure();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "config/DeviceValues.h"
+#include "config/UsbIds.h"
 #include "device/HidBackend.h"
 #include "platform/Result.h"
 #include "platform/Sleeper.h"
@@ -33,16 +35,16 @@ enum class LinkFailure {
   kTransferFailed,  // a report was refused, or the link was closed
 };
 
-// The device link: finds the mouse (vendor 0x3A5C, product 0x7316, a feature value capability on usage page
-// 0xFF01 with usage 0x22), opens one handle for reading and one for writing, and sends the device commands.
+// The device link: finds the mouse (kMouseUsbId, a feature value capability on usage page 0xFF01 with usage
+// 0x22), opens one handle for reading and one for writing, and sends the device commands.
 // The setting commands return a Status whose failure carries the link's reason and the system's errno; the
 // other calls return 1 for success and 0 for failure unless noted. Transfers, opening and closing are
 // serialised, so the removal handler may close the link while the apply worker sends: the worker's next
 // transfer then fails. Whole commands are serialised as well, so that two never interleave their reports.
 class CUSBDriver {
  public:
-  static constexpr std::uint16_t kVendorId = 0x3A5C;
-  static constexpr std::uint16_t kProductId = 0x7316;
+  static constexpr std::uint16_t kVendorId = kMouseUsbId.vendor;
+  static constexpr std::uint16_t kProductId = kMouseUsbId.product;
   static constexpr std::uint16_t kChannelUsagePage = 0xFF01;
   static constexpr std::uint16_t kChannelUsage = 0x22;
   static constexpr std::size_t kBufferSize = 255;       // commandBuffer and replyBuffer
@@ -91,9 +93,9 @@ class CUSBDriver {
   int SendOutputStream(const std::uint8_t* data, unsigned length);
 
   // The device commands.
-  int GetFirmwareVersion(int* version);  // version = tens * 10 + units from the reply 80 tens units
-  Status SetReportRate(int code);        // 1, 2, 4, 8; any other code is sent as 2
-  Status SetBodyLight(int on, int ledMode);
+  int GetFirmwareVersion(int* version);      // version = tens * 10 + units from the reply 80 tens units
+  Status SetReportRate(int code);            // kReportRateCodes; any other code is sent as kFallbackReportRateCode
+  Status SetBodyLight(int on, int ledMode);  // ledMode: a profile's LedMode
   Status SelectDpiLevel(int level);
   Status SetLedColor(std::uint32_t color);  // COLORREF 0x00BBGGRR, sent as g r b
   Status SetLedEffect(int mode, int param1, int param2);

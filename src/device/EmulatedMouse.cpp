@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "config/UsbIds.h"
+
 namespace orbeko {
 
 namespace {
@@ -93,8 +95,8 @@ std::vector<HidInterfaceInfo> EmulatedMouse::Enumerate() {
   for (int i = 0; i < kInterfaceCount; ++i) {
     HidInterfaceInfo info;
     info.path = InterfacePath(i);
-    info.vendorId = kVendorId;
-    info.productId = kProductId;
+    info.vendorId = kMouseUsbId.vendor;
+    info.productId = kMouseUsbId.product;
     info.reportDescriptor = i == 0   ? kBootMouseDescriptor
                             : i == 1 ? kKeyboardDescriptor
                                      : VendorReportDescriptor(config_.reportId, config_.reportCount);

@@ -44,8 +44,6 @@ struct EmulatedTransfer {
 // fail chosen transfers and to vanish and come back. Safe to use from several threads.
 class EmulatedMouse final : public HidBackend {
  public:
-  static constexpr std::uint16_t kVendorId = 0x3A5C;
-  static constexpr std::uint16_t kProductId = 0x7316;
   static constexpr std::uint8_t kDefaultReportId = 0x06;
   static constexpr std::uint16_t kDefaultReportCount = 32;
   static constexpr int kInterfaceCount = 3;

@@ -24,9 +24,10 @@ constexpr int kBrightnessMin = 1, kBrightnessMax = 10;
 constexpr int kComponentMax = 255;
 
 // Tooltip keys of the mode buttons by mode 1..5, and their hints.
-constexpr std::array<const char*, 5> kModeKeys{"str_led_brealways", "str_led_norbre", "str_led_apmbre", "str_ledspe",
-                                               "str_led_off"};
-constexpr std::array<int, 5> kModeHints{31, 29, 27, 26, 28};
+constexpr std::array<const char*, kLedModeCount> kModeKeys{"str_led_brealways", "str_led_norbre", "str_led_apmbre",
+                                                           "str_ledspe", "str_led_off"};
+constexpr std::array<int, kLedModeCount> kModeHints{31, 29, 27, 26, 28};
+static_assert(ledpage::kModes.size() == kLedModeCount && kLedOff - kLedSteady + 1 == kLedModeCount);
 constexpr int kHintSpeed = 79, kHintBrightness = 32, kHintBodyOn = 37, kHintBodyOff = 38, kHintCustom = 39,
               kHintPreview = 86;
 constexpr std::array<int, 6> kCaptionHints{78, 83, 84, 85, 87, 88};
@@ -67,9 +68,9 @@ CDlgLEDSet::CDlgLEDSet(ProfileState& profiles, const std::string& deviceModel, Q
     return bar;
   };
 
-  for (int mode = 1; mode <= kModeCount; ++mode) {
+  for (int mode = kLedSteady; mode <= kLedOff; ++mode) {
     CGDIBitmapBtn* b = button(ledpage::kModes[static_cast<std::size_t>(mode - 1)].For(chinese_));
-    connect(b, &QAbstractButton::clicked, this, [this, mode] { OnModeClicked(mode); });
+    connect(b, &QAbstractButton::clicked, this, [this, mode] { OnModeClicked(static_cast<LedMode>(mode)); });
     modes_[static_cast<std::size_t>(mode - 1)] = b;
   }
   speed_ = slider(ledpage::kSpeedSlider.For(chinese_), ledpage::kSpeedSliderId, kSpeedMin, kSpeedMax, 0);
@@ -114,7 +115,7 @@ CDlgLEDSet::CDlgLEDSet(ProfileState& profiles, const std::string& deviceModel, Q
 CDlgLEDSet::~CDlgLEDSet() = default;
 
 void CDlgLEDSet::ApplyLanguage() {
-  for (int mode = 1; mode <= kModeCount; ++mode) {
+  for (int mode = kLedSteady; mode <= kLedOff; ++mode) {
     modes_[static_cast<std::size_t>(mode - 1)]->SetTooltip(QString::fromStdString(UiTextOf(kModeKeys[mode - 1])));
   }
   bodyOn_->SetTooltip(QString::fromStdString(UiTextOf("str_led_body_on")));
@@ -124,12 +125,12 @@ void CDlgLEDSet::ApplyLanguage() {
 
 void CDlgLEDSet::RefreshFromProfile() {
   ProfileConfig& p = profiles_.current();
-  if (p.ledMode >= 1 && p.ledMode <= kModeCount) {
-    for (int mode = 1; mode <= kModeCount; ++mode)
+  if (p.ledMode >= kLedSteady && p.ledMode <= kLedOff) {
+    for (int mode = kLedSteady; mode <= kLedOff; ++mode)
       modes_[static_cast<std::size_t>(mode - 1)]->SetCheck(mode == p.ledMode);
-    speed_->Enable(p.ledMode == kBreathing);
-    brightness_->Enable(p.ledMode == kSteady);
-    EnableColorControls(p.ledMode == kSteady || p.ledMode == kBreathing);
+    speed_->Enable(p.ledMode == kLedBreathing);
+    brightness_->Enable(p.ledMode == kLedSteady);
+    EnableColorControls(p.ledMode == kLedSteady || p.ledMode == kLedBreathing);
   }
   bodyOn_->SetCheck(p.bodyLight != 0);
   bodyOff_->SetCheck(p.bodyLight == 0);
@@ -174,7 +175,7 @@ void CDlgLEDSet::UnselectSwatches() {
   for (CGDIBitmapBtn* s : swatches_) s->SetCheck(false);
 }
 
-void CDlgLEDSet::OnModeClicked(int mode) {
+void CDlgLEDSet::OnModeClicked(LedMode mode) {
   profiles_.current().ledMode = mode;
   RefreshFromProfile();
 }
@@ -253,12 +254,13 @@ std::vector<int> CDlgLEDSet::HintsAt(const QPoint& point) const {
   const auto test = [&](const QWidget* w, int hint) {
     if (w->isVisible() && w->geometry().adjusted(-1, -1, 1, 1).contains(point)) hints.push_back(hint);
   };
-  test(modes_[kSpectrum - 1], kModeHints[kSpectrum - 1]);
-  test(modes_[kApmBreathing - 1], kModeHints[kApmBreathing - 1]);
-  test(modes_[kOff - 1], kModeHints[kOff - 1]);
-  test(modes_[kBreathing - 1], kModeHints[kBreathing - 1]);
+  const auto testMode = [&](LedMode mode) { test(modes_[mode - 1], kModeHints[mode - 1]); };
+  testMode(kLedSpectrum);
+  testMode(kLedApmBreathing);
+  testMode(kLedOff);
+  testMode(kLedBreathing);
   test(speed_, kHintSpeed);
-  test(modes_[kSteady - 1], kModeHints[kSteady - 1]);
+  testMode(kLedSteady);
   test(brightness_, kHintBrightness);
   test(bodyOn_, kHintBodyOn);
   test(bodyOff_, kHintBodyOff);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/DeviceValues.h"
 #include "controls/CPage.h"
 #include "controls/SkinResources.h"
 
@@ -23,10 +24,6 @@ class CDlgLEDSet final : public CPage {
   Q_OBJECT
 
  public:
-  // Lighting modes as the profile stores them.
-  enum Mode : int { kSteady = 1, kBreathing = 2, kApmBreathing = 3, kSpectrum = 4, kOff = 5 };
-  static constexpr int kModeCount = 5;
-
   // The layout (and face) follows the interface language at creation; the K42 has faces of its own.
   CDlgLEDSet(ProfileState& profiles, const std::string& deviceModel, QWidget* parent);
   ~CDlgLEDSet() override;
@@ -37,7 +34,7 @@ class CDlgLEDSet final : public CPage {
   void ApplyLanguage();
 
   // The controls' commands.
-  void OnModeClicked(int mode);
+  void OnModeClicked(LedMode mode);
   void OnBodyLight(bool on);
   void OnSwatchClicked(int index);
   // A click on the page at `point`: picks the colour under it when it lies on the colour wheel.
@@ -46,7 +43,7 @@ class CDlgLEDSet final : public CPage {
   std::vector<int> HintsAt(const QPoint& point) const;
   bool chineseLayout() const { return chinese_; }
   bool colorPickEnabled() const { return colorPick_; }
-  CGDIBitmapBtn* modeButton(int mode) const { return modes_[static_cast<std::size_t>(mode - 1)]; }
+  CGDIBitmapBtn* modeButton(LedMode mode) const { return modes_[static_cast<std::size_t>(mode - 1)]; }
   CGDIBitmapBtn* swatch(int i) const { return swatches_[static_cast<std::size_t>(i)]; }
   CGDIBitmapBtn* bodyOn() const { return bodyOn_; }
   CGDIBitmapBtn* bodyOff() const { return bodyOff_; }
@@ -75,7 +72,7 @@ class CDlgLEDSet final : public CPage {
   bool chinese_ = false;
   SkinTriple face_;
   QImage faceImage_;
-  std::array<CGDIBitmapBtn*, kModeCount> modes_{};
+  std::array<CGDIBitmapBtn*, kLedModeCount> modes_{};
   CPngHSliderBar* speed_ = nullptr;
   CPngHSliderBar* brightness_ = nullptr;
   CGDIBitmapBtn* bodyOn_ = nullptr;

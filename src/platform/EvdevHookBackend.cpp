@@ -58,8 +58,9 @@ bool IsInputEvent(std::uint16_t type) {
 
 }  // namespace
 
-EvdevHookBackend::EvdevHookBackend(std::unique_ptr<EvdevNodes> nodes)
-    : devices_(nodes ? std::move(nodes) : std::make_unique<LinuxEvdevNodes>()) {}
+EvdevHookBackend::EvdevHookBackend(UsbId mouse) : devices_(std::make_unique<LinuxEvdevNodes>(mouse)) {}
+
+EvdevHookBackend::EvdevHookBackend(std::unique_ptr<EvdevNodes> nodes) : devices_(std::move(nodes)) {}
 
 EvdevHookBackend::~EvdevHookBackend() {
   Stop();

@@ -11,6 +11,7 @@
 
 #include "platform/EvdevNodes.h"
 #include "platform/InputHookBackend.h"
+#include "platform/UsbId.h"
 
 namespace orbeko {
 
@@ -21,8 +22,9 @@ namespace orbeko {
 // on Wayland they come from the program's own window.
 class EvdevHookBackend final : public InputHookBackend {
  public:
-  // `nodes` null: the real event nodes and /dev/uinput.
-  explicit EvdevHookBackend(std::unique_ptr<EvdevNodes> nodes = nullptr);
+  // The real event nodes of the mouse with USB id `mouse`, and /dev/uinput.
+  explicit EvdevHookBackend(UsbId mouse);
+  explicit EvdevHookBackend(std::unique_ptr<EvdevNodes> nodes);
   ~EvdevHookBackend() override;
 
   EvdevHookBackend(const EvdevHookBackend&) = delete;

@@ -1,6 +1,5 @@
 #include "platform/HidrawEventFilter.h"
 
-#include "device/CUSBDriver.h"
 #include "platform/HexText.h"
 
 namespace orbeko {
@@ -14,12 +13,12 @@ constexpr std::size_t kMaxIdDigits = 8;
 
 }  // namespace
 
-bool HidrawEventFilter::IsMouseUsbIds(const std::string& vendor, const std::string& product) {
-  return ParseHex(vendor, kMaxIdDigits) == std::uint64_t{CUSBDriver::kVendorId} &&
-         ParseHex(product, kMaxIdDigits) == std::uint64_t{CUSBDriver::kProductId};
+bool HidrawEventFilter::IsMouseUsbIds(const std::string& vendor, const std::string& product) const {
+  return ParseHex(vendor, kMaxIdDigits) == std::uint64_t{mouse_.vendor} &&
+         ParseHex(product, kMaxIdDigits) == std::uint64_t{mouse_.product};
 }
 
-bool HidrawEventFilter::IsMouseHidId(const std::string& hidId) {
+bool HidrawEventFilter::IsMouseHidId(const std::string& hidId) const {
   const auto first = hidId.find(':');
   const auto second = first == std::string::npos ? std::string::npos : hidId.find(':', first + 1);
   if (second == std::string::npos || !ParseHex(hidId.substr(0, first), kMaxIdDigits)) return false;

@@ -3,12 +3,14 @@
 #include <set>
 #include <string>
 
+#include "platform/UsbId.h"
+
 namespace orbeko {
 
-// Decides which hidraw events belong to the mouse. An arriving node is the mouse's when its USB device
-// (idVendor, idProduct) or its HID device (HID_ID) carries the mouse's ids. A removed node's parents may
-// already be gone from sysfs, so a removal is the mouse's when the ids still say so or when the node was
-// seen arriving as the mouse's (nodes present before the events are passed in as arrivals).
+// Decides which hidraw events belong to the mouse, whose ids the filter is made with. An arriving node is
+// the mouse's when its USB device (idVendor, idProduct) or its HID device (HID_ID) carries the mouse's ids. A removed
+// node's parents may already be gone from sysfs, so a removal is the mouse's when the ids still say so or when the node
+// was seen arriving as the mouse's (nodes present before the events are passed in as arrivals).
 class HidrawEventFilter {
  public:
   // What one hidraw event says about its node; "" where the event tells nothing.
@@ -21,14 +23,17 @@ class HidrawEventFilter {
   };
   enum class Verdict { kIgnore, kArrived, kRemoved };
 
+  explicit HidrawEventFilter(UsbId mouse) : mouse_(mouse) {}
+
   Verdict Classify(const Event& event);
 
   // The ids as sysfs writes them (hexadecimal, any case).
-  static bool IsMouseUsbIds(const std::string& vendor, const std::string& product);
+  bool IsMouseUsbIds(const std::string& vendor, const std::string& product) const;
   // HID_ID=<bus>:<vendor>:<product>, each hexadecimal.
-  static bool IsMouseHidId(const std::string& hidId);
+  bool IsMouseHidId(const std::string& hidId) const;
 
  private:
+  UsbId mouse_;
   std::set<std::string> ours_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/InputHookBackend.h"
+#include "platform/UsbId.h"
 
 namespace orbeko {
 
@@ -15,7 +16,8 @@ struct InputHookChoice {
 
 // A Wayland session uses the evdev backend even when DISPLAY points at XWayland, which sees only the
 // input of X clients; an X session uses the X11 backend; a session with neither reads the mouse's own
-// event nodes too. ORBEKO_INPUT_HOOKS=x11|evdev|none overrides the choice (tests, diagnostics).
-InputHookChoice ChooseInputHookBackend();
+// event nodes too (those of the USB device `mouse`). ORBEKO_INPUT_HOOKS=x11|evdev|none overrides the
+// choice (tests, diagnostics).
+InputHookChoice ChooseInputHookBackend(UsbId mouse);
 
 }  // namespace orbeko

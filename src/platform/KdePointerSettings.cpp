@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "device/CUSBDriver.h"
 #include "platform/HexText.h"
 #include "platform/ProcessRunner.h"
 
@@ -33,7 +32,7 @@ std::string ReadLine(const std::filesystem::path& path) {
 
 // The mouse's input devices that move the pointer, from <sysfsRoot>/class/input/input*: its own and the
 // twins that carry its ids.
-std::vector<DeviceGroup> FindMousePointers(const std::string& sysfsRoot) {
+std::vector<DeviceGroup> FindMousePointers(const std::string& sysfsRoot, UsbId mouse) {
   namespace fs = std::filesystem;
   std::vector<fs::path> devices;
   std::error_code ec;
@@ -43,16 +42,15 @@ std::vector<DeviceGroup> FindMousePointers(const std::string& sysfsRoot) {
   std::sort(devices.begin(), devices.end());
   std::vector<DeviceGroup> found;
   for (const fs::path& device : devices) {
-    if (ParseHex(ReadLine(device / "id/vendor")) != std::uint64_t{CUSBDriver::kVendorId} ||
-        ParseHex(ReadLine(device / "id/product")) != std::uint64_t{CUSBDriver::kProductId}) {
+    if (ParseHex(ReadLine(device / "id/vendor")) != std::uint64_t{mouse.vendor} ||
+        ParseHex(ReadLine(device / "id/product")) != std::uint64_t{mouse.product}) {
       continue;
     }
     // The bitmap's last word holds the low bits.
     const std::string rel = ReadLine(device / "capabilities/rel");
     const std::size_t last = rel.find_last_of(' ');
     if (!(ParseHex(last == std::string::npos ? rel : rel.substr(last + 1)).value_or(0) & kRelX)) continue;
-    DeviceGroup group{std::to_string(CUSBDriver::kVendorId), std::to_string(CUSBDriver::kProductId),
-                      ReadLine(device / "name")};
+    DeviceGroup group{std::to_string(mouse.vendor), std::to_string(mouse.product), ReadLine(device / "name")};
     if (std::none_of(found.begin(), found.end(), [&](const DeviceGroup& g) { return g.name == group.name; })) {
       found.push_back(std::move(group));
     }
@@ -106,7 +104,7 @@ void KdePointerSettings::SetPointer(const std::string& setting, const std::strin
   std::vector<Entry> entries;
   std::string where = "Plasma, kcminputrc";
   if (options_.wayland) {
-    for (const DeviceGroup& d : FindMousePointers(options_.sysfsRoot)) {
+    for (const DeviceGroup& d : FindMousePointers(options_.sysfsRoot, options_.mouse)) {
       entries.push_back({"kcminputrc", {"Libinput", d.vendor, d.product, d.name}, waylandKey, waylandValue});
     }
     if (entries.empty()) {

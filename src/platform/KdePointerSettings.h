@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PointerSettings.h"
+#include "platform/UsbId.h"
 
 namespace orbeko {
 
@@ -28,6 +29,7 @@ class KdePointerSettings final : public PointerSettings {
   static constexpr const char* kNotifyTool = "dbus-send";
 
   struct Options {
+    UsbId mouse;  // whose input devices get the settings (Wayland)
     bool wayland = false;
     std::string sysfsRoot = "/sys";  // where the mouse's input devices are looked up (Wayland)
     std::chrono::milliseconds timeout = kPointerCommandTimeout;  // for each tool run

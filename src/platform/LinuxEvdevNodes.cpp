@@ -20,9 +20,6 @@ namespace orbeko {
 
 namespace {
 
-// The mouse as its USB device reports itself in sysfs.
-constexpr std::string_view kVendorId = "3a5c";
-constexpr std::string_view kProductId = "7316";
 constexpr const char* kUinputPath = "/dev/uinput";
 // Added to the mouse's own name, so the twin is told apart in input settings and logs.
 constexpr std::string_view kMirrorSuffix = " (Orbeko filter)";
@@ -112,6 +109,9 @@ std::vector<std::string> LinuxEvdevNodes::FindMouseNodes(std::string* error) {
     return found;
   }
 
+  // The mouse's ids as its USB device reports them in sysfs.
+  const std::string vendor = UsbIdDigits(mouse_.vendor);
+  const std::string product = UsbIdDigits(mouse_.product);
   udev_list_entry* entry = nullptr;
   udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
     std::unique_ptr<udev_device, UdevDeleter> device(
@@ -119,8 +119,8 @@ std::vector<std::string> LinuxEvdevNodes::FindMouseNodes(std::string* error) {
     if (!device) continue;
     // Parents belong to the child and are not unreferenced.
     udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device.get(), "usb", "usb_device");
-    if (!usb || !EqualsNoCase(udev_device_get_sysattr_value(usb, "idVendor"), kVendorId) ||
-        !EqualsNoCase(udev_device_get_sysattr_value(usb, "idProduct"), kProductId)) {
+    if (!usb || !EqualsNoCase(udev_device_get_sysattr_value(usb, "idVendor"), vendor) ||
+        !EqualsNoCase(udev_device_get_sysattr_value(usb, "idProduct"), product)) {
       continue;
     }
     // The capabilities come from sysfs, so a node we may not open is still found and its open error said.

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "platform/EvdevNodes.h"
+#include "platform/UsbId.h"
 
 namespace orbeko {
 
-// The mouse's event nodes found through libudev, read through evdev ioctls, and mirrored through uinput.
+// The event nodes of the mouse with USB id `mouse`, found through libudev, read through evdev ioctls, and
+// mirrored through uinput.
 class LinuxEvdevNodes final : public EvdevNodes {
  public:
+  explicit LinuxEvdevNodes(UsbId mouse) : mouse_(mouse) {}
+
   std::vector<std::string> FindMouseNodes(std::string* error) override;
   int Open(const std::string& path, std::string* error) override;
   bool Grab(int fd, bool grab, std::string* error) override;
@@ -22,6 +26,7 @@ class LinuxEvdevNodes final : public EvdevNodes {
   // The path of a descriptor opened here, for messages.
   std::string PathOf(int fd) const;
 
+  UsbId mouse_;
   std::map<int, std::string> paths_;
 };
 

@@ -40,8 +40,8 @@ PointerSession PointerSession::FromEnvironment() {
   return {Env("XDG_CURRENT_DESKTOP"), Env("XDG_SESSION_TYPE"), Env("WAYLAND_DISPLAY"), Env("DISPLAY")};
 }
 
-std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& session, std::chrono::milliseconds timeout,
-                                                       std::string* description) {
+std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& session, UsbId mouse,
+                                                       std::chrono::milliseconds timeout, std::string* description) {
   const bool wayland = !session.waylandDisplay.empty() || session.sessionType == "wayland";
   const std::string desktopText = "XDG_CURRENT_DESKTOP=" + session.currentDesktop;
   const std::string sessionText =
@@ -57,6 +57,7 @@ std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& ses
       break;
     case Desktop::kKde: {
       KdePointerSettings::Options options;
+      options.mouse = mouse;
       options.wayland = wayland;
       options.sysfsRoot = session.sysfsRoot;
       options.timeout = timeout;
@@ -85,8 +86,8 @@ std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& ses
   return settings;
 }
 
-std::unique_ptr<PointerSettings> CreateDesktopPointerSettings(std::string* description) {
-  return CreatePointerSettings(PointerSession::FromEnvironment(), kPointerCommandTimeout, description);
+std::unique_ptr<PointerSettings> CreateDesktopPointerSettings(UsbId mouse, std::string* description) {
+  return CreatePointerSettings(PointerSession::FromEnvironment(), mouse, kPointerCommandTimeout, description);
 }
 
 }  // namespace orbeko

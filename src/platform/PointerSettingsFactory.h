@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/PointerSettings.h"
+#include "platform/UsbId.h"
 
 namespace orbeko {
 
@@ -24,11 +25,12 @@ struct PointerSession {
 // KDE → KdePointerSettings, Wayland or X11 by the session type. Otherwise a Wayland session (even with
 // XWayland, whose pointers are stand-ins the compositor ignores) gets SkippedPointerSettings, an X session
 // X11PointerSettings, and a session with neither SkippedPointerSettings. `description` (may be null) gets
-// one line naming the choice and why, for --verbose. `timeout` bounds each run of a desktop tool.
-std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& session, std::chrono::milliseconds timeout,
-                                                       std::string* description);
+// one line naming the choice and why, for --verbose. `mouse` is the USB device whose pointer settings
+// Plasma on Wayland keeps per device. `timeout` bounds each run of a desktop tool.
+std::unique_ptr<PointerSettings> CreatePointerSettings(const PointerSession& session, UsbId mouse,
+                                                       std::chrono::milliseconds timeout, std::string* description);
 
 // The same for this process's session.
-std::unique_ptr<PointerSettings> CreateDesktopPointerSettings(std::string* description = nullptr);
+std::unique_ptr<PointerSettings> CreateDesktopPointerSettings(UsbId mouse, std::string* description = nullptr);
 
 }  // namespace orbeko

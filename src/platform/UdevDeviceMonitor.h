@@ -11,12 +11,12 @@ struct udev_monitor;
 
 namespace orbeko {
 
-// The system's hidraw events from udev (after udev has set the node's access up), filtered to the mouse's
-// nodes by HidrawEventFilter. The mouse's nodes present at Start are remembered, so that their removal is
-// recognised even when the event no longer leads to the USB device.
+// The system's hidraw events from udev (after udev has set the node's access up), filtered to the nodes of
+// the mouse with USB id `mouse` by HidrawEventFilter. The mouse's nodes present at Start are remembered, so
+// that their removal is recognised even when the event no longer leads to the USB device.
 class UdevDeviceMonitor final : public DeviceMonitor {
  public:
-  UdevDeviceMonitor() = default;
+  explicit UdevDeviceMonitor(UsbId mouse) : filter_(mouse) {}
   ~UdevDeviceMonitor() override;
   UdevDeviceMonitor(const UdevDeviceMonitor&) = delete;
   UdevDeviceMonitor& operator=(const UdevDeviceMonitor&) = delete;

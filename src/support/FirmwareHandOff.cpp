@@ -1,6 +1,7 @@
 #include "support/FirmwareHandOff.h"
 
 #include "config/UiText.h"
+#include "config/UsbIds.h"
 #include "platform/Shell.h"
 #include "platform/Sleeper.h"
 #include "platform/TextUtil.h"
@@ -15,7 +16,7 @@ FirmwareModeLooks FirmwareModeLooks::OfThisSystem() {
 
 void FirmwareModeLooks::LookFirst() {
   if (firstAt_) return;
-  firstFound_ = IsUsbDevicePresent(root_, kFirmwareModeVendor, kFirmwareModeProduct);
+  firstFound_ = IsUsbDevicePresent(root_, kFirmwareModeUsbId.vendor, kFirmwareModeUsbId.product);
   firstAt_ = std::chrono::steady_clock::now();
 }
 
@@ -27,7 +28,7 @@ bool FirmwareModeLooks::Present(Sleeper& sleeper) {
   if (since.count() < kFirmwareModeSecondLookMs) {
     sleeper.Sleep(kFirmwareModeSecondLookMs - static_cast<unsigned>(since.count()));
   }
-  return IsUsbDevicePresent(root_, kFirmwareModeVendor, kFirmwareModeProduct);
+  return IsUsbDevicePresent(root_, kFirmwareModeUsbId.vendor, kFirmwareModeUsbId.product);
 }
 
 bool HandOffFirmwareModeMouse(const std::string& sysfsRoot, const std::string& flasher, Shell& shell,

@@ -12,14 +12,11 @@ class Shell;
 class Sleeper;
 class UserNotifier;
 
-// A mouse in firmware-update mode shows up as this USB device instead of the gaming mouse.
-inline constexpr std::uint16_t kFirmwareModeVendor = 0x04D9;
-inline constexpr std::uint16_t kFirmwareModeProduct = 0x5D61;
 // Between the two looks for it: the device may still be settling after a replug.
 inline constexpr unsigned kFirmwareModeSecondLookMs = 500;
 
-// The two looks for a mouse in firmware-update mode under a sysfs root, 500 ms apart. They are apart
-// so that start-up can build its window in between instead of sleeping through the whole wait.
+// The two looks for a mouse in firmware-update mode (kFirmwareModeUsbId) under a sysfs root, 500 ms apart. They are
+// apart so that start-up can build its window in between instead of sleeping through the whole wait.
 class FirmwareModeLooks {
  public:
   explicit FirmwareModeLooks(std::string sysfsRoot) : root_(std::move(sysfsRoot)) {}

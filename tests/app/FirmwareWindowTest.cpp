@@ -10,6 +10,7 @@
 
 #include "app/CK410SDriverApp.h"
 #include "app/CK410SDriverDlg.h"
+#include "config/UsbIds.h"
 #include "support/CDlgSupport.h"
 #include "support/FirmwareHandOff.h"
 #include "support/MouseTestbed.h"
@@ -64,8 +65,8 @@ class FirmwareWindowTest : public ::testing::Test {
 TEST_F(FirmwareWindowTest, AMouseInFirmwareModeAtStartUpGoesToTheToolWithoutAWindow) {
   // In firmware-update mode the mouse is a USB device of other ids, with none of its HID interfaces.
   test::TestbedDescription flashing;
-  flashing.vendorId = kFirmwareModeVendor;
-  flashing.productId = kFirmwareModeProduct;
+  flashing.vendorId = kFirmwareModeUsbId.vendor;
+  flashing.productId = kFirmwareModeUsbId.product;
   flashing.interfaces = {};
   test::MouseTestbed testbed(flashing);
   ASSERT_EQ(testbed.Error(), "");

@@ -48,7 +48,7 @@ class LightingPageTest : public ::testing::Test {
 };
 
 TEST_F(LightingPageTest, TheDefaultProfileShowsSpectrumWithTheColourControlsOff) {
-  EXPECT_TRUE(page_->modeButton(CDlgLEDSet::kSpectrum)->GetCheck());
+  EXPECT_TRUE(page_->modeButton(kLedSpectrum)->GetCheck());
   EXPECT_TRUE(page_->bodyOn()->GetCheck());
   EXPECT_EQ(page_->speedSlider()->GetPos(), 3);
   EXPECT_EQ(page_->brightnessSlider()->GetPos(), 5);
@@ -59,11 +59,11 @@ TEST_F(LightingPageTest, TheDefaultProfileShowsSpectrumWithTheColourControlsOff)
 }
 
 TEST_F(LightingPageTest, ModesWithoutColourKeepTheColourForLater) {
-  Click(ledpage::kModes[CDlgLEDSet::kSteady - 1].english);
-  EXPECT_EQ(p().ledMode, CDlgLEDSet::kSteady);
+  Click(ledpage::kModes[kLedSteady - 1].english);
+  EXPECT_EQ(p().ledMode, kLedSteady);
   EXPECT_EQ(Fields(), (std::array<QString, 3>{"255", "0", "0"}));
   EXPECT_TRUE(page_->swatch(3)->isEnabled());
-  for (int mode : {CDlgLEDSet::kSpectrum, CDlgLEDSet::kApmBreathing, CDlgLEDSet::kOff}) {
+  for (int mode : {kLedSpectrum, kLedApmBreathing, kLedOff}) {
     Click(ledpage::kModes[static_cast<std::size_t>(mode - 1)].english);
     EXPECT_EQ(p().ledMode, mode);
     EXPECT_EQ(Fields(), (std::array<QString, 3>{"0", "0", "0"})) << mode;
@@ -72,13 +72,13 @@ TEST_F(LightingPageTest, ModesWithoutColourKeepTheColourForLater) {
   }
   // The wheel picks nothing while the mode has no colour.
   EXPECT_FALSE(page_->PickFromWheel(ToQRect(ledpage::kWheel).center()));
-  Click(ledpage::kModes[CDlgLEDSet::kBreathing - 1].english);
+  Click(ledpage::kModes[kLedBreathing - 1].english);
   EXPECT_EQ(Fields(), (std::array<QString, 3>{"255", "0", "0"}));
   EXPECT_TRUE(page_->colorPickEnabled());
 }
 
 TEST_F(LightingPageTest, SwatchThenRedSliderMakesACustomColour) {
-  Click(ledpage::kModes[CDlgLEDSet::kSteady - 1].english);
+  Click(ledpage::kModes[kLedSteady - 1].english);
   Click(ledpage::SwatchRect(5, false));
   EXPECT_EQ(p().ledColor, 39u | (249u << 8));
   EXPECT_EQ(p().ledSwatchIndex, 5);
@@ -99,7 +99,7 @@ TEST_F(LightingPageTest, SwatchThenRedSliderMakesACustomColour) {
 }
 
 TEST_F(LightingPageTest, TheWheelGivesTheColourItShows) {
-  Click(ledpage::kModes[CDlgLEDSet::kSteady - 1].english);
+  Click(ledpage::kModes[kLedSteady - 1].english);
   const QRect wheel = ToQRect(ledpage::kWheel);
   // Right of the centre the wheel is red, at its middle white.
   ASSERT_TRUE(page_->PickFromWheel(QPoint(wheel.right() - 4, wheel.center().y())));
@@ -112,7 +112,7 @@ TEST_F(LightingPageTest, TheWheelGivesTheColourItShows) {
 }
 
 TEST_F(LightingPageTest, AStoredSwatchBeyondTheTableShowsTheFirst) {
-  p().ledMode = CDlgLEDSet::kSteady;
+  p().ledMode = kLedSteady;
   p().ledCustomColor = 0;
   p().ledSwatchIndex = 30;
   page_->RefreshFromProfile();
@@ -121,7 +121,7 @@ TEST_F(LightingPageTest, AStoredSwatchBeyondTheTableShowsTheFirst) {
   // A mode outside 1..5 leaves the controls as they were.
   p().ledMode = 9;
   page_->RefreshFromProfile();
-  EXPECT_TRUE(page_->modeButton(CDlgLEDSet::kSteady)->GetCheck());
+  EXPECT_TRUE(page_->modeButton(kLedSteady)->GetCheck());
 }
 
 TEST_F(LightingPageTest, TheChineseLayoutAndTheK42) {
@@ -129,7 +129,7 @@ TEST_F(LightingPageTest, TheChineseLayoutAndTheK42) {
   CDlgLEDSet chinese(profiles_, "K42", nullptr);
   chineseUi = 0;
   EXPECT_TRUE(chinese.chineseLayout());
-  EXPECT_EQ(chinese.modeButton(CDlgLEDSet::kOff)->geometry(), ToQRect(ledpage::kModes[4].chinese));
+  EXPECT_EQ(chinese.modeButton(kLedOff)->geometry(), ToQRect(ledpage::kModes[4].chinese));
   EXPECT_EQ(chinese.swatch(8)->geometry(), ToQRect(ledpage::SwatchRect(8, true)));
   EXPECT_FALSE(chinese.bodyOn()->isVisibleTo(&chinese));
   EXPECT_TRUE(page_->bodyOff()->isVisibleTo(page_.get()));

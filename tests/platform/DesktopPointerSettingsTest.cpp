@@ -43,6 +43,9 @@ Args Kwriteconfig(const std::string& file, const Args& groups, const std::string
   return args;
 }
 
+// The mouse whose devices the tests' sysfs holds.
+constexpr UsbId kMouse{0x3A5C, 0x7316};
+
 Args ForMouseDevice(const std::string& name) {
   return {"Libinput", "14940", "29462", name};
 }
@@ -100,11 +103,12 @@ class DesktopPointerSettingsTest : public ::testing::Test {
 
   std::unique_ptr<PointerSettings> Create(const PointerSession& session,
                                           std::chrono::milliseconds timeout = kPointerCommandTimeout) {
-    return CreatePointerSettings(session, timeout, nullptr);
+    return CreatePointerSettings(session, kMouse, timeout, nullptr);
   }
 
-  KdePointerSettings Kde(bool wayland, std::unique_ptr<PointerSettings> live = nullptr) {
+  KdePointerSettings Kde(bool wayland, std::unique_ptr<PointerSettings> live = nullptr, UsbId mouse = kMouse) {
     KdePointerSettings::Options options;
+    options.mouse = mouse;
     options.wayland = wayland;
     options.sysfsRoot = dir_ / "sys";
     options.live = std::move(live);
@@ -236,7 +240,7 @@ TEST_F(DesktopPointerSettingsTest, TheDesktopIsChosenByNameThenBySession) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.session.currentDesktop + " " + c.session.sessionType + " " + c.session.display);
     std::string description;
-    const auto settings = CreatePointerSettings(c.session, kPointerCommandTimeout, &description);
+    const auto settings = CreatePointerSettings(c.session, kMouse, kPointerCommandTimeout, &description);
     const std::string kind = dynamic_cast<GnomePointerSettings*>(settings.get())     ? "gnome"
                              : dynamic_cast<KdePointerSettings*>(settings.get())     ? "kde"
                              : dynamic_cast<X11PointerSettings*>(settings.get())     ? "x11"
@@ -297,6 +301,17 @@ TEST_F(DesktopPointerSettingsTest, PlasmaOnWaylandWithoutTheMouseSkipsItsPointer
   EXPECT_TRUE(TakeCalls().empty());
   EXPECT_EQ(kde.log, Lines{"pointer speed: skipped (the mouse's pointer device is not in " + dir_ / "sys" +
                            "/class/input; is it plugged in?)"});
+}
+
+TEST_F(DesktopPointerSettingsTest, PlasmaOnWaylandSetsTheDevicesOfTheMouseItIsGiven) {
+  Stub("kwriteconfig6");
+  Stub("dbus-send");
+  auto kde = Kde(true, nullptr, UsbId{0x046D, 0xC077});
+  kde.SetSpeed(10);
+  EXPECT_EQ(TakeCalls(),
+            (std::vector<Args>{Kwriteconfig("kcminputrc", {"Libinput", "1133", "49271", "Logitech USB Optical Mouse"},
+                                            "PointerAcceleration", "0.000"),
+                               kNotify}));
 }
 
 TEST_F(DesktopPointerSettingsTest, PlasmaOnX11AppliesThePointerSettingsNowAsWell) {

@@ -15,7 +15,10 @@ namespace {
 using Event = HidrawEventFilter::Event;
 using Verdict = HidrawEventFilter::Verdict;
 
+constexpr UsbId kMouse{0x3A5C, 0x7316};
+
 TEST(HidrawEventFilterTest, MouseIds) {
+  const HidrawEventFilter filter(kMouse);
   struct Case {
     const char* vendor;
     const char* product;
@@ -24,7 +27,7 @@ TEST(HidrawEventFilterTest, MouseIds) {
   for (const Case& c : {Case{"3a5c", "7316", true}, Case{"3A5C", "7316", true}, Case{"3a5c", "7317", false},
                         Case{"046d", "7316", false}, Case{"", "", false}, Case{"3a5cx", "7316", false},
                         Case{"-3a5c", "7316", false}, Case{"0x3a5c", "7316", false}, Case{"\t3a5c", "7316", false}}) {
-    EXPECT_EQ(HidrawEventFilter::IsMouseUsbIds(c.vendor, c.product), c.mouse) << c.vendor << ":" << c.product;
+    EXPECT_EQ(filter.IsMouseUsbIds(c.vendor, c.product), c.mouse) << c.vendor << ":" << c.product;
   }
   struct HidCase {
     const char* hidId;
@@ -35,8 +38,20 @@ TEST(HidrawEventFilterTest, MouseIds) {
         HidCase{"0005:00003A5C:00007316", true},  // the same ids over Bluetooth
         HidCase{"0003:0000046D:00007316", false}, HidCase{"0003:00003A5C", false}, HidCase{"00003A5C:00007316", false},
         HidCase{"0003:00013A5C:00007316", false}, HidCase{"", false}}) {
-    EXPECT_EQ(HidrawEventFilter::IsMouseHidId(c.hidId), c.mouse) << c.hidId;
+    EXPECT_EQ(filter.IsMouseHidId(c.hidId), c.mouse) << c.hidId;
   }
+}
+
+// The ids are the filter's own, not the mouse's built in: one made for the mouse in firmware-update mode
+// takes that device's events only.
+TEST(HidrawEventFilterTest, TheIdsAreThoseItWasMadeWith) {
+  HidrawEventFilter filter(UsbId{0x04D9, 0x5D61});
+  EXPECT_TRUE(filter.IsMouseUsbIds("04d9", "5d61"));
+  EXPECT_FALSE(filter.IsMouseUsbIds("3a5c", "7316"));
+  EXPECT_TRUE(filter.IsMouseHidId("0003:000004D9:00005D61"));
+  EXPECT_FALSE(filter.IsMouseHidId("0003:00003A5C:00007316"));
+  EXPECT_EQ(filter.Classify({"add", "/dev/hidraw2", "3a5c", "7316", "0003:00003A5C:00007316"}), Verdict::kIgnore);
+  EXPECT_EQ(filter.Classify({"add", "/dev/hidraw3", "04d9", "5d61", ""}), Verdict::kArrived);
 }
 
 // One filter through a sequence of events: each line is an event and the verdict it must get.
@@ -60,7 +75,7 @@ TEST(HidrawEventFilterTest, ASequenceOfEvents) {
       {{"add", "/dev/hidraw4", "046d", "c077", ""}, Verdict::kIgnore},
       {{"remove", "/dev/hidraw4", "", "", ""}, Verdict::kIgnore},
   };
-  HidrawEventFilter filter;
+  HidrawEventFilter filter(kMouse);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(filter.Classify(steps[i].event), steps[i].verdict) << "step " << i;
   }
@@ -68,7 +83,7 @@ TEST(HidrawEventFilterTest, ASequenceOfEvents) {
 
 TEST(UdevDeviceMonitorTest, StartsAndStopsOnTheWatcher) {
   PollFdWatcher watcher;
-  UdevDeviceMonitor monitor;
+  UdevDeviceMonitor monitor(kMouse);
   int calls = 0;
   if (!monitor.Start(watcher, [&](bool, const std::string&) { ++calls; })) {
     // Containers may refuse the netlink socket; then the reason must say so.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/UsbIds.h"
 #include "device/EmulatedMouse.h"
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
@@ -57,8 +58,8 @@ struct TestbedInterface {
 // A USB device with HID functions; by default the mouse as plugged in on a desktop: pointer, keyboard, and
 // the vendor interface last.
 struct TestbedDevice {
-  std::uint16_t vendorId = EmulatedMouse::kVendorId;
-  std::uint16_t productId = EmulatedMouse::kProductId;
+  std::uint16_t vendorId = kMouseUsbId.vendor;
+  std::uint16_t productId = kMouseUsbId.product;
   const char* manufacturer = "Orbeko";
   const char* product = "K-Gaming Mouse";
   const char* usbPath = "pci0000:00/0000:00:14.0/usb1/1-2";  // under /sys/devices

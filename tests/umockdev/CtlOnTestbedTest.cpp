@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CtlRunner.h"
+#include "config/UsbIds.h"
 #include "support/MouseTestbed.h"
 
 namespace orbeko {
@@ -57,8 +58,8 @@ TEST_F(CtlOnTestbedTest, TheNodesAnswerAsTheKernelDoes) {
   hidraw_devinfo info{};
   ASSERT_EQ(::ioctl(fd, HIDIOCGRAWINFO, &info), 0);
   EXPECT_EQ(info.bustype, 3u);
-  EXPECT_EQ(static_cast<std::uint16_t>(info.vendor), EmulatedMouse::kVendorId);
-  EXPECT_EQ(static_cast<std::uint16_t>(info.product), EmulatedMouse::kProductId);
+  EXPECT_EQ(static_cast<std::uint16_t>(info.vendor), kMouseUsbId.vendor);
+  EXPECT_EQ(static_cast<std::uint16_t>(info.product), kMouseUsbId.product);
   // The open reached the handler (an answered ioctl comes after the handler took the client).
   EXPECT_EQ(testbed_.Opens(testbed_.VendorIndex()), 1);
   int size = 0;

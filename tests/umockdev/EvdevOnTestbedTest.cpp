@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/UsbIds.h"
 #include "platform/EvdevHookBackend.h"
 #include "platform/LinuxEvdevNodes.h"
 #include "platform/PollFdWatcher.h"
@@ -99,11 +100,11 @@ class EvdevOnTestbedTest : public ::testing::Test {
   test::InputTestbed input;
   Sink sink;
   PollFdWatcher watcher;
-  EvdevHookBackend backend;
+  EvdevHookBackend backend{kMouseUsbId};
 };
 
 TEST_F(EvdevOnTestbedTest, OnlyTheMousePointerNodeIsFoundAndOpened) {
-  LinuxEvdevNodes nodes;
+  LinuxEvdevNodes nodes(kMouseUsbId);
   std::string error;
   EXPECT_EQ(nodes.FindMouseNodes(&error), std::vector<std::string>{input.EventNode(kPointer)});
   EXPECT_EQ(error, "");
@@ -147,7 +148,7 @@ TEST_F(EvdevOnTestbedTest, TheTwinIsNeverTakenForTheMouse) {
   ASSERT_EQ(twinNode, "/dev/input/event20");
   ASSERT_TRUE(std::filesystem::exists("/sys/class/input/event20/device/capabilities/key"));
 
-  LinuxEvdevNodes nodes;
+  LinuxEvdevNodes nodes(kMouseUsbId);
   std::string error;
   EXPECT_EQ(nodes.FindMouseNodes(&error), std::vector<std::string>{input.EventNode(kPointer)});
 
@@ -218,7 +219,7 @@ TEST_F(EvdevOnTestbedTest, ABurstTheReaderMissedIsCutByTheKernelAndOnlyWholeFram
 
 TEST_F(EvdevOnTestbedTest, AGrabHeldElsewhereIsSaidAndEventsStillReported) {
   // Another reader (a second instance, a remapping daemon) holds the node.
-  LinuxEvdevNodes other;
+  LinuxEvdevNodes other(kMouseUsbId);
   std::string error;
   const int fd = other.Open(input.EventNode(kPointer), &error);
   ASSERT_GE(fd, 0) << error;
@@ -235,7 +236,7 @@ TEST_F(EvdevOnTestbedTest, AGrabHeldElsewhereIsSaidAndEventsStillReported) {
   EXPECT_TRUE(Twin().emitted.empty());
 
   // Giving back a grab that another reader holds is refused, and the holder's release works.
-  LinuxEvdevNodes third;
+  LinuxEvdevNodes third(kMouseUsbId);
   const int fd3 = third.Open(input.EventNode(kPointer), &error);
   ASSERT_GE(fd3, 0) << error;
   EXPECT_FALSE(third.Grab(fd3, false, &error));
@@ -355,7 +356,7 @@ TEST_F(EvdevTwoNodesOnTestbedTest, NodesTheUserMayNotOpenAreSaidWithTheRule) {
   test::AsUnprivilegedUser({}, [&] {
     Sink sink;
     PollFdWatcher watcher;
-    EvdevHookBackend backend;  // gives its descriptors back to the watcher, so it goes first
+    EvdevHookBackend backend{kMouseUsbId};  // gives its descriptors back to the watcher, so it goes first
     ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
     EXPECT_EQ(backend.nodeCount(), 1u);
     EXPECT_EQ(backend.error(), "cannot open /dev/input/event5: Permission denied" + hint);
@@ -365,7 +366,7 @@ TEST_F(EvdevTwoNodesOnTestbedTest, NodesTheUserMayNotOpenAreSaidWithTheRule) {
   test::AsUnprivilegedUser({}, [&] {
     Sink sink;
     PollFdWatcher watcher;
-    EvdevHookBackend backend;  // gives its descriptors back to the watcher, so it goes first
+    EvdevHookBackend backend{kMouseUsbId};  // gives its descriptors back to the watcher, so it goes first
     EXPECT_FALSE(backend.Start(sink, watcher));
     EXPECT_EQ(
         backend.error(),

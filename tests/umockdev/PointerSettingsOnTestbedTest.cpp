@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/UsbIds.h"
 #include "platform/EvdevHookBackend.h"
 #include "platform/PointerSettingsFactory.h"
 #include "platform/PollFdWatcher.h"
@@ -51,7 +52,7 @@ TEST(PointerSettingsOnTestbedTest, PlasmaOnWaylandFindsTheMousePointerInSys) {
   test::ScopedEnv oldRoot{"ORBEKO_SYSFS_ROOT", dir.path()};
 
   std::string description;
-  const auto settings = CreateDesktopPointerSettings(&description);
+  const auto settings = CreateDesktopPointerSettings(kMouseUsbId, &description);
   settings->SetSpeed(10);
   EXPECT_EQ(settings->log, std::vector<std::string>{"pointer speed: 0.000 (Plasma, kcminputrc, 1 device)"});
 
@@ -94,7 +95,7 @@ TEST(PointerSettingsOnTestbedTest, PlasmaOnWaylandFindsTheMousePointerInSys) {
   // With the input hooks' twin made through uinput, the desktop sees the pointer through it: its group too.
   Sink sink;
   PollFdWatcher watcher;
-  EvdevHookBackend backend;
+  EvdevHookBackend backend{kMouseUsbId};
   ASSERT_TRUE(backend.Start(sink, watcher)) << backend.error();
   settings->log.clear();
   settings->SetSpeed(10);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CtlRunner.h"
+#include "config/UsbIds.h"
 #include "platform/PollFdWatcher.h"
 #include "platform/UdevDeviceMonitor.h"
 #include "support/MouseTestbed.h"
@@ -35,7 +36,7 @@ TEST(UdevMonitorOnTestbedTest, AnUnplugAndAPlugAreReportedPerNode) {
   test::MouseTestbed testbed;
   ASSERT_EQ(testbed.Error(), "");
   PollFdWatcher watcher;
-  UdevDeviceMonitor monitor;
+  UdevDeviceMonitor monitor(kMouseUsbId);
   std::vector<Report> reports;
   ASSERT_EQ(monitor.Start(watcher, [&](bool arrived, const std::string& node) { reports.emplace_back(arrived, node); }),
             1)
@@ -75,7 +76,7 @@ TEST(UnplugOnTestbedTest, TheMonitorAndTheProgramSeeTheMouseGoAndComeBack) {
   ASSERT_EQ(::ioctl(held, HIDIOCGRAWINFO, &info), 0);
 
   PollFdWatcher watcher;
-  UdevDeviceMonitor monitor;
+  UdevDeviceMonitor monitor(kMouseUsbId);
   std::vector<Report> reports;
   ASSERT_EQ(monitor.Start(watcher, [&](bool arrived, const std::string& node) { reports.emplace_back(arrived, node); }),
             1)

@@ -118,7 +118,7 @@ void DrawDpiRow(QPainter& p, State state) {
   for (std::size_t i = 0; i < mainset::kDpiButtons.size(); ++i) {
     const QRect r = ToQRect(mainset::kDpiButtons[i]);
     DrawDarkButton(p, r, state, r.height() / 2.0);
-    DrawFittedText(p, r.adjusted(2, 0, -2, 0), QString::number(mainset::kDpiValues[i]),
+    DrawFittedText(p, r.adjusted(2, 0, -2, 0), QString::number(orbeko::kDpiSteps[i]),
                    Font(Lang::kEnglish, 11, QFont::DemiBold), DarkCaption(state));
   }
 }
@@ -164,7 +164,7 @@ void DrawSensorSection(QPainter& p, Lang lang, const Words& w) {
 
 void DrawRateSection(QPainter& p, Lang lang, State state) {
   for (std::size_t i = 0; i < mainset::kRates.size(); ++i) {
-    const std::string figure = std::to_string(mainset::kRateValues[i]);
+    const std::string figure = std::to_string(orbeko::ReportsPerSecond(orbeko::kReportIntervals[i]));
     DrawRadioOption(p, lang, mainset::kRates[i], figure.c_str(), state);
   }
   const QRect last = ToQRect(mainset::kRates.back());
