@@ -63,8 +63,7 @@
 namespace orbeko {
 
 // The numbers other parts of the program define for themselves must be the ones named here.
-static_assert(msg::kApplySucceeded == kMsgApplySucceeded && msg::kApplyFailed == kMsgApplyFailed);
-static_assert(msg::kApplyProgress == kMsgApplyProgress && msg::kApplyProgress == CDlgProgress::kProgressMessage);
+static_assert(msg::kApplyProgress == CDlgProgress::kProgressMessage);
 static_assert(msg::kRecordedInput == kMsgRecordedInput && msg::kButtonActivity == kMsgButtonActivity);
 static_assert(msg::kListSelChange == CListBoxEx::kMsgListSelChange);
 static_assert(msg::kListEditCommitted == CListBoxEx::kMsgListEditCommitted);
@@ -124,7 +123,14 @@ int ButtonOfCode(std::uint32_t code) {
 
 }  // namespace
 
-CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent)
+    : QDialog(parent),
+      app_(app),
+      session_({.dataFolder = app.paths.dataFolder,
+                .deviceModel = app.deviceModel,
+                .emulate = app.options().emulate,
+                .traceHid = app.options().traceHid},
+               app.notifier()) {
   setWindowTitle(QString::fromLatin1(kTitle));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
   setWindowIcon(LoadIconResource(mw::kAppIcon));
@@ -140,21 +146,13 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent) : QDialo
                                     FirmwareFiles::For(app_.paths.programFolder, app_.deviceModel).startupFlasher,
                                     shell_, app_.notifier(), DefaultSleeper());
   };
-  link_ = CreateHidBackend({.emulate = app_.options().emulate, .traceHid = app_.options().traceHid});
-  device_ = std::make_unique<CUSBDriver>(*link_.backend);
-  profiles_ = std::make_unique<ProfileState>(app_.paths.dataFolder, app_.notifier());
-  macros_ = std::make_unique<MacroLibrary>(app_.paths.dataFolder, app_.notifier());
-  // The emulated mouse is not the user's: the desktop's pointer settings stay as they are.
-  if (app_.options().emulate) {
-    pointer_ = std::make_unique<RecordingPointerSettings>();
-  } else {
-    std::string why;
-    pointer_ = CreateDesktopPointerSettings(kMouseUsbId, &why);
-    if (app_.options().verbose) std::fprintf(stderr, "orbeko-driver: pointer settings: %s\n", why.c_str());
+  // The desktop's pointer settings are chosen now, so --verbose says which before the window shows.
+  std::string why;
+  session_.pointer(&why);
+  if (app_.options().verbose && !app_.options().emulate) {
+    std::fprintf(stderr, "orbeko-driver: pointer settings: %s\n", why.c_str());
   }
-  sequence_ = std::make_unique<ApplySequence>(*device_, *macros_, *pointer_, DefaultSleeper());
   progress_ = std::make_unique<CDlgProgress>(DefaultSleeper(), this);
-  progressSink_ = std::make_unique<QtMessageSink>(progress_.get());
 
   qApp->installEventFilter(this);
   // The desktop session ends: keep what the statistics page counted.
@@ -203,9 +201,9 @@ bool CK410SDriverDlg::Initialize() {
     }
   }
   app_.paths.SetSkinsFolder(app_.deviceModel);
-  device_->SetDeviceModel(app_.deviceModel);
+  session_.SetDeviceModel(app_.deviceModel);
   if (firmwareHandOff) firmwareLooks_->LookFirst();
-  macros_->LoadMacroLibrary();
+  macros().LoadMacroLibrary();
 
   BuildFace();
   flag_ = new QLabel(this);
@@ -215,15 +213,18 @@ bool CK410SDriverDlg::Initialize() {
   SwitchPage(1);
   AddTrayIcon();
 
-  profiles_->onProfileButtonsChanged = [this](unsigned mask) {
+  profiles().onProfileButtonsChanged = [this](unsigned mask) {
     for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(mask & (1u << i));
   };
-  profiles_->onProfileChanged = [this] {
+  profiles().onProfileChanged = [this] {
     mainSet_->RefreshFromProfile();
     led_->RefreshFromProfile();
   };
-  profiles_->LoadProfileStore();
-  StartMonitor();
+  profiles().LoadProfileStore();
+  // Each of the mouse's interfaces comes and goes on its own: the session acts once per plug.
+  if (!session_.Watch(watcher_, *this) && app_.options().verbose) {
+    std::fprintf(stderr, "orbeko-driver: the mouse's arrival and removal are not watched\n");
+  }
   macro_->LoadGroupList(kAllGamesGroup);
 
   PostMessage(this, msg::kSetLanguage, kLanguageAtStart, ReadSavedLanguage(app_.paths, app_.notifier()));
@@ -299,16 +300,16 @@ void CK410SDriverDlg::SetTooltips() {
 void CK410SDriverDlg::BuildPages() {
   const QRect pageArea = ToQRect(mw::kPageArea);
   mainSet_ = new CDlgMainSet(
-      CDlgMainSet::Context{*profiles_, *macros_, app_.notifier(), app_.deviceModel, &app_.hooks()}, this);
+      CDlgMainSet::Context{profiles(), macros(), app_.notifier(), app_.deviceModel, &app_.hooks()}, this);
   mouse_ = new CMouseDlg(app_.deviceModel, this);
   mainSet_->SetMousePage(mouse_);
-  led_ = new CDlgLEDSet(*profiles_, app_.deviceModel, this);
+  led_ = new CDlgLEDSet(profiles(), app_.deviceModel, this);
   macro_ = new CDlgMacro(
-      CDlgMacro::Context{*macros_, *profiles_, app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
+      CDlgMacro::Context{macros(), profiles(), app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
       this);
   sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
   const SupportSettings settings = SupportSettings::Load(app_.paths);
-  support_ = new CDlgSupport(CDlgSupport::Context{*profiles_, app_.notifier(), shell_, settings.webSite,
+  support_ = new CDlgSupport(CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
                                                   [this] { updater_->CheckFirmwareUpdate(); }, &autostart_},
                              this);
   const std::string& program = app_.paths.programFolder;
@@ -377,25 +378,8 @@ void CK410SDriverDlg::AddTrayIcon() {
   tray_->showMessage(QStringLiteral("Running"), QString::fromLatin1(kTitle), QSystemTrayIcon::Information, 5000);
 }
 
-void CK410SDriverDlg::StartMonitor() {
-  if (link_.emulatedMouse) {
-    monitor_ = std::make_unique<EmulatedDeviceMonitor>(*link_.emulatedMouse);
-    presence_ = std::make_unique<EmulatedPresenceControl>(watcher_, *link_.emulatedMouse);
-  } else {
-    monitor_ = std::make_unique<UdevDeviceMonitor>(kMouseUsbId);
-  }
-  // Each of the mouse's interfaces comes and goes on its own: the handlers act once per plug.
-  monitor_->Start(watcher_, [this](bool arrived, const std::string&) {
-    if (arrived) {
-      OnDeviceArrival();
-    } else {
-      OnDeviceRemoval();
-    }
-  });
-}
-
 bool CK410SDriverDlg::StartDevice() {
-  if (!device_->CreateLinkWindow()) {
+  if (!session_.LinkAvailable()) {
     show();
     return true;
   }
@@ -403,18 +387,15 @@ bool CK410SDriverDlg::StartDevice() {
     CloseWindow();
     return false;
   }
-  for (int attempt = 0; attempt < kStartOpenAttempts && !opened_ && !closeRequested_; ++attempt) {
-    opened_ = device_->OpenDevice() == 1;
-    if (!opened_) DefaultSleeper().Sleep(kStartOpenRetryMs);
-  }
+  const bool opened = session_.Open(DriverSession::kStartRetries, [this] { return closeRequested_; }).has_value();
   mainSet_->RefreshFromProfile();
   led_->RefreshFromProfile();
-  if (!opened_) {
+  if (!opened) {
     ShowNotFound();
     CloseWindow();
     return false;
   }
-  StartWorker();
+  session_.StartApplyWorker(*app_.applyEvent, *this, &app_.hooks());
   updater_->StartWorker();
   // The window comes first: the version read waits on the mouse, and only the support page shows it.
   if (app_.options().hidden) {
@@ -435,28 +416,36 @@ bool CK410SDriverDlg::StartDevice() {
   return true;
 }
 
-void CK410SDriverDlg::StartWorker() {
-  worker_ =
-      std::make_unique<ApplyWorker>(*sequence_, profiles_->current(), profiles_->buttonMacroTable(), *app_.applyEvent,
-                                    ApplyWorker::Target{progressSink_.get(), &sink_}, &app_.hooks(), DefaultSleeper());
-  worker_->Start();
-}
-
 void CK410SDriverDlg::ReadFirmwareVersion() {
-  int version = 0;
-  const bool known = device_->GetFirmwareVersion(&version) == 1 && version != 0;
-  support_->SetFirmwareVersionText(known ? QString::number(version) : QString());
+  const int version = session_.FirmwareVersion();
+  support_->SetFirmwareVersionText(version != 0 ? QString::number(version) : QString());
 }
 
 void CK410SDriverDlg::InstallIntercepts() {
-  const ProfileConfig& profile = profiles_->current();
+  const ProfileConfig& profile = profiles().current();
   for (int i = 0; i <= 6; ++i) {
     if (profile.buttons[i].functionCode == kFunctionAdvanced) app_.hooks().SetIntercept(InterceptedMouseEvent(i), 0);
   }
 }
 
 int CK410SDriverDlg::idle() const {
-  return worker_ ? worker_->idle.load() : 1;
+  return session_.ApplyIdle() ? 1 : 0;
+}
+
+void CK410SDriverDlg::ApplyProgress(int percent) {
+  PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+}
+
+void CK410SDriverDlg::ApplyFinished(const ApplySequence::Outcome& outcome) {
+  if (outcome.succeeded()) {
+    PostMessage(this, msg::kApplySucceeded, 0, 0);
+  } else {
+    PostMessage(this, msg::kApplyFailed, 0, outcome.code);
+  }
+}
+
+void CK410SDriverDlg::ArrivalOpened(bool opened) {
+  PostMessage(this, msg::kArrivalOpened, 0, opened ? 1 : 0);
 }
 
 bool CK410SDriverDlg::event(QEvent* event) {
@@ -557,26 +546,24 @@ void CK410SDriverDlg::HideToTray() {
 
 void CK410SDriverDlg::OnProfileClicked(int index) {
   for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == index);
-  if (profiles_->SwitchProfile(index) == 1) return;
+  if (session_.SwitchProfile(index)) return;
   // The switch did not happen: the buttons show the slot the next apply writes.
   for (int i = 0; i < 5; ++i) {
-    profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == profiles_->currentSlot());
+    profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == profiles().currentSlot());
   }
 }
 
 void CK410SDriverDlg::OnApplyClicked() {
   macro_->NormalizeRepeatCount();
-  if (profiles_->current().wheelScrollLines != -1) mainSet_->NormalizeScrollLines();
+  if (profiles().current().wheelScrollLines != -1) mainSet_->NormalizeScrollLines();
   RunApply();
 }
 
 void CK410SDriverDlg::RunApply() {
   // A request while a write runs is dropped.
-  if (idle() != 1 || !worker_) return;
-  // Without the library the profile's macros would reach the mouse empty.
-  const auto& table = profiles_->buttonMacroTable();
-  if (!macros_->IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
-    app_.notifier().ShowInfoBox(MacrosUnreadableText(macros_->Path()), false);
+  if (!session_.CanApply()) return;
+  if (const Status ready = session_.CheckApply(); !ready) {
+    app_.notifier().ShowInfoBox(ready.error().reason, false);
     return;
   }
   app_.applyEvent->Set();
@@ -584,27 +571,27 @@ void CK410SDriverDlg::RunApply() {
 }
 
 void CK410SDriverDlg::OnRestoreDefaults() {
-  profiles_->RestoreDefaults();
+  profiles().RestoreDefaults();
   mainSet_->RefreshFromProfile();
   led_->RefreshFromProfile();
   RunApply();
 }
 
 void CK410SDriverDlg::OnApplySucceeded() {
-  profiles_->SaveAfterWrite();
+  profiles().SaveAfterWrite();
   app_.hooks().RemoveHooks();
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);
-  if (worker_) worker_->idle = 1;
+  session_.ApplyHandled();
 }
 
 void CK410SDriverDlg::OnApplyFailed(int code) {
   // The progress window got no 100 and would stay open.
   progress_->CloseAfterFailure();
   // The box keeps its fixed text; standard error adds why the mouse refused the step.
-  if (worker_) std::fprintf(stderr, "orbeko-driver: %s\n", worker_->lastOutcome().Line().c_str());
+  std::fprintf(stderr, "orbeko-driver: %s\n", session_.lastApplyOutcome().Line().c_str());
   app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
-  if (worker_) worker_->idle = 1;
+  session_.ApplyHandled();
   applyButton_->SetSelected(false);
 }
 
@@ -612,7 +599,7 @@ void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
   PostMessage(sts_, msg::kStatsMouseEvent, code, data);
   const int index = ButtonOfCode(code);
   if (index < 0) return;
-  const ButtonAssignment& button = profiles_->current().buttons[index];
+  const ButtonAssignment& button = profiles().current().buttons[index];
   if (button.functionCode != kFunctionAdvanced) return;
   const std::string path = TargetPathOf(button);
   if (path.empty()) return;
@@ -635,33 +622,18 @@ void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
   if (!ok) std::fprintf(stderr, "orbeko-driver: %s\n", shell_.lastError().c_str());
 }
 
-void CK410SDriverDlg::OnDeviceArrival() {
-  if (closing_ || lost_ || opened_ || arrivalOpener_.joinable()) return;
-  // Opening may take several tries: off the user-interface thread, with a bound.
-  arrivalOpener_ = std::thread([this] {
-    NameThisThread("orbeko-arrival");
-    bool opened = false;
-    for (int attempt = 0; attempt < kArrivalOpenAttempts && !opened && !closing_; ++attempt) {
-      if (attempt > 0) DefaultSleeper().Sleep(kArrivalOpenRetryMs);
-      opened = device_->OpenDevice() == 1;
-    }
-    PostMessage(this, msg::kArrivalOpened, 0, opened ? 1 : 0);
-  });
-}
-
 void CK410SDriverDlg::OnArrivalOpened(bool opened) {
-  if (arrivalOpener_.joinable()) arrivalOpener_.join();
+  opened = session_.FinishArrival(opened);
   if (closing_) return;
   if (!opened) {
     ShowNotFound();
     RequestClose();
     return;
   }
-  opened_ = true;
   ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
-  if (idle() == 0) {
-    if (worker_) worker_->idle = 1;
+  if (!session_.ApplyIdle()) {
+    session_.ApplyHandled();
     applyButton_->SetSelected(false);
     return;
   }
@@ -669,15 +641,14 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
       FormatText(BuiltInText("The %s gaming mouse is found.", "发现%s游戏鼠标."), {app_.deviceModel}));
 }
 
-void CK410SDriverDlg::OnDeviceRemoval() {
-  if (closing_ || !opened_) return;
-  opened_ = false;
-  device_->CloseDevice();
+void CK410SDriverDlg::MouseRemoved(bool applyRunning) {
+  if (closing_) return;
   app_.hooks().RemoveHooks();
   // A running apply fails on its next command and reports that itself.
-  if (idle() == 0) return;
+  if (applyRunning) return;
   // The program ends after this notice: a plug while it is shown needs a new start, not a "found".
   lost_ = true;
+  session_.IgnoreArrivals();
   ShowNotFound();
   RequestClose();
 }
@@ -686,8 +657,8 @@ void CK410SDriverDlg::ShowNotFound() {
   std::string text =
       FormatText(BuiltInText("The %s gaming mouse cannot be found.", "没有找到%s游戏鼠标."), {app_.deviceModel});
   // Standard error adds the link's reason to the notice's first line; the notice keeps its own words.
-  std::string line = WithReason(text, device_->lastError());
-  if (device_->accessDenied()) {
+  std::string line = WithReason(text, session_.lastOpenError());
+  if (session_.lastOpenFailure() == LinkFailure::kAccessDenied) {
     text += "\n" + MouseAccessMissingText();
     line += "\n" + MouseAccessMissingText();
   }
@@ -696,7 +667,7 @@ void CK410SDriverDlg::ShowNotFound() {
 }
 
 void CK410SDriverDlg::ShowHint(int hint) {
-  statusText_ = Qs(HoverHintText(hint, profiles_->current()));
+  statusText_ = Qs(HoverHintText(hint, profiles().current()));
   update(ToQRect(mw::kStatusLine));
 }
 
@@ -856,15 +827,11 @@ void CK410SDriverDlg::CloseWindow() {
   destroy(macro_);
   destroy(sts_);
   destroy(support_);
-  if (monitor_) monitor_->Stop();
-  presence_.reset();
   termination_.reset();
   app_.hooks().RemoveHooks();
   app_.hooks().ForgetWindow(&sink_);
-  device_->Shutdown();
-  if (worker_) worker_->Stop();
+  session_.Shutdown();
   if (updater_) updater_->StopWorker();
-  if (arrivalOpener_.joinable()) arrivalOpener_.join();
   DefaultSleeper().Sleep(kCloseWaitMs);
   finished_ = true;
   hide();

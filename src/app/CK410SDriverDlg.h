@@ -9,18 +9,16 @@
 #include <memory>
 #include <thread>
 
-#include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
 #include "device/ApplySequence.h"
-#include "device/CUSBDriver.h"
-#include "device/HidBackendFactory.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/QtFdWatcher.h"
 #include "platform/QtMessageSink.h"
 #include "platform/Shell.h"
+#include "session/DriverSession.h"
 #include "support/FirmwareHandOff.h"
 
 class QLabel;
@@ -42,24 +40,17 @@ class CGDIBitmapBtn;
 class CIrrButton;
 class CMenuExA;
 class CMouseDlg;
-class DeviceMonitor;
-class EmulatedPresenceControl;
 class SignalPipe;
 
 // The program's one top-level window: the skinned face with its tabs, profile and apply buttons, the six
 // pages, the tray icon, and the mouse as the window sees it (start-up, arrival and removal, apply,
 // the PC-side functions of intercepted buttons). Closing it ends the program.
-class CK410SDriverDlg final : public QDialog {
+class CK410SDriverDlg final : public QDialog, private SessionEvents {
   Q_OBJECT
 
  public:
   static constexpr const char* kTitle = "Orbeko K-Gaming Mouse Driver";
   static constexpr int kPageCount = 5;
-  // Pauses and bounds of opening the mouse.
-  static constexpr int kStartOpenAttempts = 10;
-  static constexpr int kStartOpenRetryMs = 500;
-  static constexpr int kArrivalOpenAttempts = 4;
-  static constexpr int kArrivalOpenRetryMs = 2500;
   static constexpr int kUpdaterDelayMs = 3000;
   static constexpr int kCloseWaitMs = 500;
   // How often a close waiting for open boxes to unwind looks again.
@@ -93,11 +84,12 @@ class CK410SDriverDlg final : public QDialog {
   std::function<bool()> firmwareHandOff;
 
   // For tests and for the pages.
-  ProfileState& profiles() { return *profiles_; }
-  MacroLibrary& macros() { return *macros_; }
-  CUSBDriver& device() { return *device_; }
+  DriverSession& session() { return session_; }
+  ProfileState& profiles() { return session_.profiles(); }
+  MacroLibrary& macros() { return session_.macros(); }
+  CUSBDriver& device() { return session_.device(); }
   // The emulated mouse behind the link (--emulate), null on the real one.
-  EmulatedMouse* emulatedMouse() const { return link_.emulatedMouse.get(); }
+  EmulatedMouse* emulatedMouse() const { return session_.emulatedMouse(); }
   const QString& statusText() const { return statusText_; }
   int idle() const;
   CIrrButton* tabButton(int index) const { return tabs_[static_cast<std::size_t>(index)]; }
@@ -135,10 +127,13 @@ class CK410SDriverDlg final : public QDialog {
   void BuildPages();
   void AddTrayIcon();
   bool StartDevice();
-  void StartWorker();
   void ReadFirmwareVersion();
   void InstallIntercepts();
-  void StartMonitor();
+  // What the session reports, passed on to the user-interface thread.
+  void ApplyProgress(int percent) override;
+  void ApplyFinished(const ApplySequence::Outcome& outcome) override;
+  void ArrivalOpened(bool opened) override;
+  void MouseRemoved(bool applyRunning) override;
 
   void OnSetLanguage(quintptr wParam, qintptr lParam);
   void OnTrayEvent(qintptr code);
@@ -146,9 +141,7 @@ class CK410SDriverDlg final : public QDialog {
   void OnApplySucceeded();
   void OnApplyFailed(int code);
   void OnButtonActivity(std::uint32_t code, qintptr data);
-  void OnDeviceArrival();
   void OnArrivalOpened(bool opened);
-  void OnDeviceRemoval();
   void ShowHint(int hint);
   void OnApplyClicked();
   void OnRestoreDefaults();
@@ -193,22 +186,11 @@ class CK410SDriverDlg final : public QDialog {
   QString statusText_;
   ElidedTextTips statusTips_;  // the hint in the status line when it had to be cut
 
-  HidBackendSet link_;
-  std::unique_ptr<CUSBDriver> device_;
-  std::unique_ptr<ProfileState> profiles_;
-  std::unique_ptr<MacroLibrary> macros_;
-  std::unique_ptr<PointerSettings> pointer_;
-  std::unique_ptr<ApplySequence> sequence_;
+  DriverSession session_;
   std::unique_ptr<CDlgProgress> progress_;
-  std::unique_ptr<QtMessageSink> progressSink_;
-  std::unique_ptr<ApplyWorker> worker_;
-  std::unique_ptr<DeviceMonitor> monitor_;
-  std::unique_ptr<EmulatedPresenceControl> presence_;
   std::unique_ptr<SignalPipe> termination_;
   std::unique_ptr<FirmwareUpdater> updater_;
-  std::thread arrivalOpener_;
-  bool opened_ = false;
-  std::atomic<bool> closing_{false};  // read by the arrival opener
+  bool closing_ = false;
   bool closeRequested_ = false;
   bool lost_ = false;  // removed while idle: the program ends
   // Event loop levels: where Initialize ran, and whether the main loop runs above it.

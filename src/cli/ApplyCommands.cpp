@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/CtlLink.h"
+#include "cli/CtlSession.h"
 #include "config/FileMessages.h"
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
@@ -19,9 +19,6 @@
 namespace orbeko::ctl {
 
 namespace {
-
-constexpr int kOpenAttempts = 10;
-constexpr unsigned kOpenRetryMs = 500;
 
 // A progress bar on a terminal; plain percentages otherwise (logs, pipes).
 class ProgressBar {
@@ -66,7 +63,8 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   int slot = 0;
   if (!ParseSlot(args, slot)) return UsageError("apply takes [--slot N] with N from 1 to 5");
 
-  ProfileState profiles(context.paths.dataFolder, context.notifier);
+  CtlSession session(context);
+  ProfileState& profiles = session.profiles();
   {
     QuietWhileMissing fresh(context.notifier, profiles.StorePath());
     profiles.LoadProfileStore();
@@ -82,48 +80,32 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     }
   }
 
-  MacroLibrary macros(context.paths.dataFolder, context.notifier);
+  MacroLibrary& macros = session.macros();
   {
     QuietWhileMissing fresh(context.notifier, macros.Path());
     macros.LoadMacroLibrary();
   }
-  // Without the library the profile's macros would reach the mouse empty.
-  const auto& table = profiles.buttonMacroTable();
-  if (!macros.IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
-    return Failure(MacrosUnreadableText(macros.Path()));
-  }
+  if (const Status ready = session.CheckApply(); !ready) return Failure(ready.error().reason);
 
-  CtlLink link(context);
-  bool opened = false;
-  for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-    opened = link.driver.OpenDevice() == 1;
-    if (!opened) DefaultSleeper().Sleep(kOpenRetryMs);
-  }
-  if (!opened) return MouseNotOpened(link.driver, true);
+  if (!session.Open(DriverSession::kStartRetries)) return MouseNotOpened(session, true);
 
-  // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
   std::string pointerChoice;
-  const std::unique_ptr<PointerSettings> desktop =
-      context.emulate ? nullptr : CreateDesktopPointerSettings(kMouseUsbId, &pointerChoice);
-  RecordingPointerSettings rehearsal;
-  PointerSettings& pointer = desktop ? *desktop : rehearsal;
-
-  ApplySequence sequence(link.driver, macros, pointer, DefaultSleeper());
+  PointerSettings& pointer = session.pointer(&pointerChoice);
   ProgressBar bar;
-  const ApplySequence::Outcome outcome = sequence.Run(
-      profiles.current(), profiles.buttonMacroTable(), [&](int percent) { bar.Show(percent); }, nullptr);
+  const ApplySequence::Outcome outcome = session.ApplyNow([&](int percent) { bar.Show(percent); });
   if (!outcome.succeeded()) {
     bar.Abort();
     // The step's text alone does not say why the mouse refused it: its reason follows on the same line.
     context.notifier.ShowInfoBox(outcome.Line(), false);
     return kExitFailure;
   }
-  if (desktop) {
+  if (const RecordingPointerSettings* rehearsal = session.pointerRehearsal()) {
+    for (const auto& call : rehearsal->calls) {
+      std::fprintf(stderr, "pointer %s %d (not applied with --emulate)\n", call.what.c_str(), call.a);
+    }
+  } else {
     std::fprintf(stderr, "%s\n", pointerChoice.c_str());
-    for (const auto& line : desktop->log) std::fprintf(stderr, "%s\n", line.c_str());
-  }
-  for (const auto& call : rehearsal.calls) {
-    std::fprintf(stderr, "pointer %s %d (not applied with --emulate)\n", call.what.c_str(), call.a);
+    for (const auto& line : pointer.log) std::fprintf(stderr, "%s\n", line.c_str());
   }
   if (!profiles.SaveAfterWrite()) {
     std::fprintf(stderr, "Profile %d written to the mouse, but not saved.\n", profiles.currentSlot() + 1);
@@ -166,7 +148,8 @@ int MacroList(MacroLibrary& macros) {
 int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("macro needs list, export or import");
   const std::string& verb = args[0];
-  MacroLibrary macros(context.paths.dataFolder, context.notifier);
+  CtlSession session(context);
+  MacroLibrary& macros = session.macros();
   if (verb == "list") {
     if (args.size() != 1) return UsageError("macro list takes no arguments");
     {

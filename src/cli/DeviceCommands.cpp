@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/CtlLink.h"
+#include "cli/CtlSession.h"
 #include "config/FirmwareManifest.h"
 #include "config/SupportSettings.h"
 #include "device/CUSBDriver.h"
@@ -12,6 +12,9 @@
 namespace orbeko::ctl {
 
 namespace {
+
+// The version commands look once: a script that wants to wait for the mouse can say so itself.
+constexpr DriverSession::OpenRetries kOneTry{.attempts = 1, .pauseMs = 0, .pauseAfterLastFailure = false};
 
 // Why `path` cannot be opened both ways, as the backend says it; "" when it opens now.
 std::string OpenFailure(HidBackend& backend, const std::string& path) {
@@ -30,18 +33,19 @@ std::string OpenFailure(HidBackend& backend, const std::string& path) {
 
 int RunList(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("list takes no arguments");
-  CtlLink link(context);
+  CtlSession session(context);
 
   std::vector<HidInterfaceInfo> mice;
-  for (auto& info : link.set.backend->Enumerate()) {
+  for (auto& info : session.backend().Enumerate()) {
     if (info.vendorId == CUSBDriver::kVendorId && info.productId == CUSBDriver::kProductId) {
       mice.push_back(std::move(info));
     }
   }
   if (mice.empty()) return Failure(NoMouseText());
 
-  const bool opened = link.driver.OpenDevice() == 1;
-  const std::string openPath = link.driver.OpenPath();
+  // One look: the table shows what stands in the way of each interface.
+  const bool opened = session.Open(kOneTry).has_value();
+  const std::string openPath = session.device().OpenPath();
   bool beforeOpened = true;  // interfaces ahead of the opened one were tried and failed
 
   std::printf("%-24s %-9s %-13s %s\n", "PATH", "REPORT ID", "REPORT LENGTH", "NOTE");
@@ -65,22 +69,22 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
         note = "opened";
         beforeOpened = false;
       } else if (beforeOpened) {
-        note = OpenFailure(*link.set.backend, info.path);
+        note = OpenFailure(session.backend(), info.path);
         // It opens now: it was gone or busy a moment ago.
         if (note.empty()) note = "cannot be opened for reading and writing";
       }
     }
     std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
   }
-  return opened ? kExitOk : MouseNotOpened(link.driver, false);
+  return opened ? kExitOk : MouseNotOpened(session, false);
 }
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
-  CtlLink link(context);
-  if (!link.driver.OpenDevice()) return MouseNotOpened(link.driver, true);
+  CtlSession session(context);
+  if (!session.Open(kOneTry)) return MouseNotOpened(session, true);
   int version = 0;
-  const int ok = link.driver.GetFirmwareVersion(&version);
+  const int ok = session.device().GetFirmwareVersion(&version);
   std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
   return ok ? kExitOk : kExitFailure;
 }
@@ -90,10 +94,10 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "check" || (args.size() == 2 && !offline) || args.size() > 2) {
     return UsageError("firmware takes check [--offline]");
   }
-  CtlLink link(context);
-  if (!link.driver.OpenDevice()) return MouseNotOpened(link.driver, true);
+  CtlSession session(context);
+  if (!session.Open(kOneTry)) return MouseNotOpened(session, true);
   int version = 0;
-  const int ok = link.driver.GetFirmwareVersion(&version);
+  const int ok = session.device().GetFirmwareVersion(&version);
   const std::string text = FirmwareVersionText(ok, version);
   const long mouse = LeadingDecimal(text);
   std::printf("mouse firmware:     %s (%ld)\n", FormatFirmwareVersion(text).c_str(), mouse);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/CtlSession.h"
 #include "config/DeviceValues.h"
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
@@ -96,7 +97,8 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
   if (args.size() > 1) return UsageError("profile show takes at most one FILE");
   if (args.empty()) {
     // The profile the program would start with; nothing is written.
-    ProfileState state(context.paths.dataFolder, context.notifier);
+    CtlSession session(context);
+    ProfileState& state = session.profiles();
     state.SetReadOnly(true);
     {
       QuietWhileMissing fresh(context.notifier, state.StorePath());
@@ -132,25 +134,18 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
 
 int ExportOrImport(CtlContext& context, const std::string& verb, const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("profile " + verb + " takes one FILE");
-  ProfileState state(context.paths.dataFolder, context.notifier);
+  CtlSession session(context);
   {
-    QuietWhileMissing fresh(context.notifier, state.StorePath());
-    state.LoadProfileStore();
+    QuietWhileMissing fresh(context.notifier, session.profiles().StorePath());
+    session.profiles().LoadProfileStore();
   }
-  std::string result;
-  orbeko::Failure fault;
-  bool ok = false;
-  if (verb == "export") {
-    ok = state.ExportProfile(args[0], result);
-  } else {
-    ok = state.ImportProfile(args[0], result, &fault);
-    // The tool keeps no state between runs: what was imported is saved now, or it is not imported at all.
-    if (ok && !state.SaveAfterWrite()) {
-      return Failure(FormatText("%s was imported, but could not be saved.", {args[0]}));
-    }
+  const Result<std::string> done = verb == "export" ? session.ExportProfile(args[0]) : session.ImportProfile(args[0]);
+  if (!done) return Failure(done.error().reason);
+  // The tool keeps no state between runs: what was imported is saved now, or it is not imported at all.
+  if (verb == "import" && !session.profiles().SaveAfterWrite()) {
+    return Failure(FormatText("%s was imported, but could not be saved.", {args[0]}));
   }
-  if (!ok) return Failure(WithReason(result, fault.reason));
-  std::fprintf(stderr, "%s\n", result.c_str());
+  std::fprintf(stderr, "%s\n", done->c_str());
   return kExitOk;
 }
 

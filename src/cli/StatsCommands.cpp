@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/CtlSession.h"
 #include "config/Statistics.h"
 #include "platform/FileUtil.h"
 
@@ -11,11 +12,8 @@ namespace orbeko::ctl {
 int RunStats(CtlContext& context, const std::vector<std::string>& args) {
   const std::string path = JoinPath(context.paths.dataFolder, kStatisticsFileName);
   if (args.size() == 1 && args[0] == "--reset") {
-    const StatisticsRecord zero{};
-    if (const int error = SaveStatisticsFile(path, zero)) {
-      std::fprintf(stderr, "orbeko-ctl: cannot write %s: %s\n", path.c_str(), std::strerror(error));
-      return kExitFailure;
-    }
+    CtlSession session(context);
+    if (const Status reset = session.ResetStatistics(); !reset) return Failure(reset.error().reason);
     std::printf("statistics reset\n");
     return kExitOk;
   }

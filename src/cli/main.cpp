@@ -11,6 +11,7 @@
 
 #include "cli/ApplyCommands.h"
 #include "cli/CtlContext.h"
+#include "cli/CtlSession.h"
 #include "cli/DeviceCommands.h"
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
@@ -20,6 +21,7 @@
 #include "config/UiText.h"
 #include "config/UsbIds.h"
 #include "device/CUSBDriver.h"
+#include "device/DeviceText.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
 
@@ -37,6 +39,14 @@ int Failure(const std::string& text) {
 
 std::string NoMouseText() {
   return "no Orbeko mouse (" + UsbIdText(kMouseUsbId) + ") found";
+}
+
+int MouseNotOpened(const DriverSession& session, bool sayReason) {
+  const LinkFailure failure = session.lastOpenFailure();
+  const bool refused = failure == LinkFailure::kAccessDenied || failure == LinkFailure::kOpenFailed;
+  Failure(WithReason(NoMouseText(), sayReason && refused ? session.lastOpenError() : std::string()));
+  if (failure == LinkFailure::kAccessDenied) Failure(MouseAccessMissingText());
+  return kExitFailure;
 }
 
 QuietWhileMissing::QuietWhileMissing(StderrNotifier& notifier, const std::string& path) : notifier_(notifier) {

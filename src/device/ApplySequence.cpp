@@ -4,7 +4,6 @@
 
 #include "config/MacroLibrary.h"
 #include "device/CUSBDriver.h"
-#include "platform/ThreadName.h"
 
 namespace orbeko {
 
@@ -178,67 +177,6 @@ ApplySequence::Outcome ApplySequence::Run(const ProfileConfig& profile,
   report(100);
   sleeper_.Sleep(300);
   return {};
-}
-
-ApplyWorker::ApplyWorker(ApplySequence& sequence, const ProfileConfig& profile,
-                         const std::array<std::int32_t, kButtonCount>& buttonMacroTable, ManualResetEvent& applyEvent,
-                         Target target, InterceptList* intercepts, Sleeper& sleeper)
-    : sequence_(sequence),
-      profile_(profile),
-      macroTable_(buttonMacroTable),
-      applyEvent_(applyEvent),
-      target_(target),
-      intercepts_(intercepts),
-      sleeper_(sleeper) {}
-
-ApplyWorker::~ApplyWorker() {
-  Stop();
-}
-
-void ApplyWorker::Start() {
-  if (!thread_.joinable())
-    thread_ = std::thread([this] {
-      NameThisThread("orbeko-apply");
-      Body();
-    });
-}
-
-void ApplyWorker::Stop() {
-  run_ = 0;
-  applyEvent_.Set();
-  if (thread_.joinable()) thread_.join();
-}
-
-ApplySequence::Outcome ApplyWorker::lastOutcome() const {
-  std::lock_guard lock(outcomeMutex_);
-  return lastOutcome_;
-}
-
-void ApplyWorker::Body() {
-  for (;;) {
-    applyEvent_.Wait();
-    if (run_ == 0) return;
-    applyEvent_.Reset();
-    idle = 0;
-    sleeper_.Sleep(50);
-    const ApplySequence::Outcome outcome = sequence_.Run(
-        profile_, macroTable_,
-        [this](int percent) {
-          if (target_.progress) target_.progress->Post(kMsgApplyProgress, static_cast<std::uintptr_t>(percent), 0);
-        },
-        intercepts_);
-    {
-      std::lock_guard lock(outcomeMutex_);
-      lastOutcome_ = outcome;
-    }
-    if (target_.owner) {
-      if (outcome.succeeded()) {
-        target_.owner->Post(kMsgApplySucceeded, 0, 0);
-      } else {
-        target_.owner->Post(kMsgApplyFailed, 0, outcome.code);
-      }
-    }
-  }
 }
 
 }  // namespace orbeko

@@ -1,17 +1,12 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "config/InterceptList.h"
 #include "config/ProfileConfig.h"
-#include "platform/ManualResetEvent.h"
-#include "platform/MessageSink.h"
 #include "platform/PointerSettings.h"
 #include "platform/Result.h"
 #include "platform/Sleeper.h"
@@ -23,11 +18,6 @@ class MacroLibrary;
 
 // The mouse event the hooks report for button index 0..6 (0 for the DPI button, which has none).
 std::uint32_t InterceptedMouseEvent(int index);
-
-// Messages of the apply worker.
-inline constexpr std::uint32_t kMsgApplyProgress = 0x42B;  // to the progress window, wParam = percent
-inline constexpr std::uint32_t kMsgApplySucceeded = 0x703;
-inline constexpr std::uint32_t kMsgApplyFailed = 0x704;  // lParam = failure code
 
 // Writes a whole profile to the mouse: button map (with macro downloads), lighting colour and effect,
 // body light, DPI table and level, pointer settings, report rate, with the fixed pauses between them.
@@ -69,44 +59,6 @@ class ApplySequence {
   const MacroLibrary& macros_;
   PointerSettings& pointer_;
   Sleeper& sleeper_;
-};
-
-// The worker thread of the desktop program: waits for the apply event, runs the sequence on the current
-// profile and reports through posted messages (progress to one sink, the outcome to another).
-class ApplyWorker {
- public:
-  struct Target {
-    MessageSink* progress;  // the progress window
-    MessageSink* owner;     // the main window
-  };
-  // `profile` and `buttonMacroTable` are read while the progress window keeps the pages idle.
-  ApplyWorker(ApplySequence& sequence, const ProfileConfig& profile,
-              const std::array<std::int32_t, kButtonCount>& buttonMacroTable, ManualResetEvent& applyEvent,
-              Target target, InterceptList* intercepts, Sleeper& sleeper);
-  ~ApplyWorker();
-
-  void Start();
-  // Clears the run flag, wakes the thread and joins it.
-  void Stop();
-  // 1 while no write runs; the worker clears it when it takes a request, the owner sets it back.
-  std::atomic<int> idle{1};
-  // The outcome of the last run, for the owner when the failure message arrives (it carries the code only).
-  ApplySequence::Outcome lastOutcome() const;
-
- private:
-  void Body();
-
-  ApplySequence& sequence_;
-  const ProfileConfig& profile_;
-  const std::array<std::int32_t, kButtonCount>& macroTable_;
-  ManualResetEvent& applyEvent_;
-  Target target_;
-  InterceptList* intercepts_;
-  Sleeper& sleeper_;
-  std::atomic<int> run_{1};
-  mutable std::mutex outcomeMutex_;
-  ApplySequence::Outcome lastOutcome_;
-  std::thread thread_;
 };
 
 }  // namespace orbeko

@@ -12,6 +12,8 @@
 #include "device/CUSBDriver.h"
 #include "device/EmulatedMouse.h"
 #include "device/MacroEncoder.h"
+#include "session/ApplyWorker.h"
+#include "session/SessionEvents.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
@@ -23,19 +25,26 @@ class RecordingIntercepts final : public InterceptList {
   std::vector<std::pair<std::uint32_t, int>> calls;
 };
 
-class RecordingSink final : public MessageSink {
+// What the apply worker tells the session's receiver: progress and outcomes, in order.
+class RecordingEvents final : public SessionEvents {
  public:
-  void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+  void ApplyProgress(int percent) override {
     std::lock_guard lock(mutex);
-    messages.push_back({message, wParam, lParam});
+    progress.push_back(percent);
   }
-  struct Message {
-    std::uint32_t message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-  };
+  void ApplyFinished(const ApplySequence::Outcome& outcome) override {
+    std::lock_guard lock(mutex);
+    outcomes.push_back(outcome.code);
+  }
+  void ArrivalOpened(bool) override {}
+  void MouseRemoved(bool) override {}
+  std::size_t Answers() {
+    std::lock_guard lock(mutex);
+    return outcomes.size();
+  }
   std::mutex mutex;
-  std::vector<Message> messages;
+  std::vector<int> progress;
+  std::vector<int> outcomes;
 };
 
 MacroRecord Macro(std::int32_t id, std::uint32_t vk) {
@@ -206,36 +215,23 @@ TEST_F(ApplySequenceTest, AFailingCommandStopsTheSequence) {
   EXPECT_EQ(progress_.back(), 60);
 }
 
-TEST_F(ApplySequenceTest, WorkerReportsSuccessAndFailureThroughMessages) {
+TEST_F(ApplySequenceTest, WorkerReportsSuccessAndFailureToTheSessionsEvents) {
   ManualResetEvent event;
-  RecordingSink progress, owner;
-  ApplyWorker worker(sequence_, profile_, macroTable_, event, {&progress, &owner}, &intercepts_, sleeper_);
+  RecordingEvents events;
+  ApplyWorker worker(sequence_, profile_, macroTable_, event, events, &intercepts_, sleeper_);
   worker.Start();
   event.Set();
-  for (int i = 0; i < 500; ++i) {
-    {
-      std::lock_guard lock(owner.mutex);
-      if (!owner.messages.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  for (int i = 0; i < 500 && events.Answers() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   mouse_.FailCommand(0x11);  // the DPI table
   event.Set();
-  for (int i = 0; i < 500; ++i) {
-    {
-      std::lock_guard lock(owner.mutex);
-      if (owner.messages.size() >= 2) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  for (int i = 0; i < 500 && events.Answers() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   worker.Stop();
-  ASSERT_EQ(owner.messages.size(), 2u);
-  EXPECT_EQ(owner.messages[0].message, kMsgApplySucceeded);
-  EXPECT_EQ(owner.messages[1].message, kMsgApplyFailed);
-  EXPECT_EQ(owner.messages[1].lParam, ApplySequence::kFailDpi);
-  EXPECT_EQ(worker.idle.load(), 0) << "the owner sets it back when it handles the message";
-  EXPECT_EQ(progress.messages.front().message, kMsgApplyProgress);
-  EXPECT_EQ(progress.messages[13].wParam, 100u);
+  ASSERT_EQ(events.outcomes, (std::vector<int>{ApplySequence::kSucceeded, ApplySequence::kFailDpi}));
+  EXPECT_EQ(worker.lastOutcome().code, ApplySequence::kFailDpi);
+  EXPECT_EQ(worker.idle.load(), 0) << "the receiver sets it back when it handles the answer";
+  ASSERT_GE(events.progress.size(), 14u);
+  EXPECT_EQ(events.progress.front(), 0);
+  EXPECT_EQ(events.progress[13], 100);
 }
 
 }  // namespace
@@ -377,8 +373,8 @@ TEST(ApplySequenceFaults, AThousandAppliesWithRandomFailures) {
   ASSERT_EQ(device.OpenDevice(), 1);
   ApplySequence sequence(device, macros, pointer, pauses);
   ManualResetEvent event;
-  RecordingSink progress, owner;
-  ApplyWorker worker(sequence, profile, table, event, {&progress, &owner}, nullptr, pauses);
+  RecordingEvents events;
+  ApplyWorker worker(sequence, profile, table, event, events, nullptr, pauses);
   worker.Start();
   const std::uint8_t commands[] = {0x12, 0x0C, 0x0D, 0x03, 0x11, 0x0B, 0x01};
   std::mt19937 random(1215);
@@ -390,24 +386,14 @@ TEST(ApplySequenceFaults, AThousandAppliesWithRandomFailures) {
     if (fail) mouse.FailCommand(command, 1);
     worker.idle = 0;  // as the window does before it wakes the worker
     event.Set();
-    bool answered = false;
-    for (int wait = 0; wait < 2000 && !answered; ++wait) {
-      {
-        std::lock_guard lock(owner.mutex);
-        answered = owner.messages.size() == static_cast<std::size_t>(round) + 1;
-      }
-      if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t answers = static_cast<std::size_t>(round) + 1;
+    for (int wait = 0; wait < 2000 && events.Answers() < answers; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(answered) << "round " << round << " got no answer";
-    std::lock_guard lock(owner.mutex);
-    const auto& m = owner.messages.back();
+    ASSERT_EQ(events.Answers(), answers) << "round " << round << " got no answer, or more than one";
     const int expected = fail ? ExpectedFailure(command) : ApplySequence::kSucceeded;
-    if (expected == ApplySequence::kSucceeded) {
-      ASSERT_EQ(m.message, kMsgApplySucceeded) << "round " << round;
-    } else {
-      ASSERT_EQ(m.message, kMsgApplyFailed) << "round " << round;
-      ASSERT_EQ(m.lParam, expected) << "round " << round;
-    }
+    std::lock_guard lock(events.mutex);
+    ASSERT_EQ(events.outcomes.back(), expected) << "round " << round;
     worker.idle = 1;  // as the window does when it handles the answer
   }
   worker.Stop();

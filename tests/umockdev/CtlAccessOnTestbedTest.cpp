@@ -26,6 +26,10 @@ using test::TestbedDevice;
 using test::TestbedInterface;
 
 const std::string kNoMouse = "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n";
+// The same line when the mouse is there but its node refused: the link's reason follows on it.
+std::string NoMouseBecause(const std::string& reason) {
+  return "orbeko-ctl: no Orbeko mouse (3a5c:7316) found (" + reason + ")\n";
+}
 const std::string kAccessMissing =
     "orbeko-ctl: access is missing: install the udev rule 70-orbeko-mouse.rules, see the README\n";
 
@@ -80,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // sysfs lists it, but the node went (unplugged between the look at sysfs and the open, or never made).
         NodeCase{"NodeGoneBeforeTheOpen", WithVendorRow([](TestbedInterface& r) { r.nodeMissing = true; }),
-                 Rows(kMissingReason), kNoMouse + "orbeko-ctl: " + kMissingReason + "\n", false},
+                 Rows(kMissingReason), NoMouseBecause(kMissingReason), false},
         NodeCase{"EmptyDescriptor",
                  WithVendorRow([](TestbedInterface& r) { r.descriptor = std::vector<std::uint8_t>{}; }),
                  Rows("report descriptor not readable", "-", "-"), kNoMouse, false},
@@ -111,10 +115,10 @@ TEST(CtlAccessOnTestbedTest, ANodeTheUserMayNotOpenNamesTheReasonAndTheRule) {
     EXPECT_EQ(list.err, kNoMouse + kAccessMissing);
     const CtlResult version = Ctl(data.path(), {"version"}, io.path());
     EXPECT_EQ(version.status, 1);
-    EXPECT_EQ(version.err, kNoMouse + "orbeko-ctl: " + reason + "\n" + kAccessMissing);
+    EXPECT_EQ(version.err, NoMouseBecause(reason) + kAccessMissing);
     const CtlResult apply = Ctl(data.path(), {"apply"}, io.path());
     EXPECT_EQ(apply.status, 1);
-    EXPECT_EQ(apply.err, kNoMouse + "orbeko-ctl: " + reason + "\n" + kAccessMissing);
+    EXPECT_EQ(apply.err, NoMouseBecause(reason) + kAccessMissing);
   });
   EXPECT_TRUE(testbed.Mouse().Transfers().empty());
 }

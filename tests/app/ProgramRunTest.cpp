@@ -39,7 +39,7 @@ int VisibleWindowCount(qint64 pid) {
   return static_cast<int>(test::VisibleWindowsOf(pid).size());
 }
 
-class DriverSessionTest : public ::testing::Test {
+class ProgramRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (qgetenv("DISPLAY").isEmpty()) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
@@ -75,7 +75,7 @@ class DriverSessionTest : public ::testing::Test {
   QString trace_;
 };
 
-TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfile) {
+TEST_F(ProgramRunTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfile) {
   Start();
   const QString chooser = WaitForWindow(driver_.processId(), kChooserTitle);
   ASSERT_FALSE(chooser.isEmpty()) << "the model chooser did not appear";
@@ -110,7 +110,7 @@ TEST_F(DriverSessionTest, ChooseTheModelThenApplyReachesTheMouseAndSavesTheProfi
 
 // The session ends while the first start still asks for the model: the chooser goes as if closed, no
 // model is written, and the program ends at once.
-TEST_F(DriverSessionTest, TerminateWhileTheModelChooserAsksEndsWithoutAModel) {
+TEST_F(ProgramRunTest, TerminateWhileTheModelChooserAsksEndsWithoutAModel) {
   Start();
   ASSERT_FALSE(WaitForWindow(driver_.processId(), kChooserTitle).isEmpty()) << "the model chooser did not appear";
   QElapsedTimer ending;
@@ -124,7 +124,7 @@ TEST_F(DriverSessionTest, TerminateWhileTheModelChooserAsksEndsWithoutAModel) {
 
 // A signal while a start-up box is open (here the damaged profile's): the box goes, start-up finishes
 // with its pages whole, and the closing order runs after it; no crash (the sanitizer build runs this too).
-TEST_F(DriverSessionTest, TerminateWhileAStartUpBoxIsOpenEndsInOrder) {
+TEST_F(ProgramRunTest, TerminateWhileAStartUpBoxIsOpenEndsInOrder) {
   WriteModel("K46");
   const std::string damaged(sizeof(ProfileConfig), '\0');  // no magic
   test::WriteFile(DataFolder() + "/Profile/Profile1.cfg", damaged);
@@ -141,7 +141,7 @@ TEST_F(DriverSessionTest, TerminateWhileAStartUpBoxIsOpenEndsInOrder) {
   EXPECT_EQ(test::ReadFile(DataFolder() + "/Sts.cfg").size(), 24u);
 }
 
-TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButtonMap) {
+TEST_F(ProgramRunTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButtonMap) {
   namespace mw = skin::mainwnd;
   namespace setting = skin::setting;
   WriteModel("K46");
@@ -178,7 +178,7 @@ TEST_F(DriverSessionTest, LockPcOnTheRightButtonThroughTheDialogReachesTheButton
       10000));
 }
 
-TEST_F(DriverSessionTest, AMacroRecordedFromTheKeyboardRunsFromAButtonAfterApply) {
+TEST_F(ProgramRunTest, AMacroRecordedFromTheKeyboardRunsFromAButtonAfterApply) {
   namespace mw = skin::mainwnd;
   namespace macropage = skin::macropage;
   namespace setting = skin::setting;
@@ -243,7 +243,7 @@ TEST_F(DriverSessionTest, AMacroRecordedFromTheKeyboardRunsFromAButtonAfterApply
   EXPECT_TRUE(QTest::qWaitFor([&] { return Trace().contains(stream); }, 30000)) << trace_.left(4000).toStdString();
 }
 
-TEST_F(DriverSessionTest, ClicksOnAnotherWindowAreCountedAndKeptAtTheEnd) {
+TEST_F(ProgramRunTest, ClicksOnAnotherWindowAreCountedAndKeptAtTheEnd) {
   WriteModel("K46");
   ScopedEnv x11Hooks("ORBEKO_INPUT_HOOKS", "x11");
   Start();
@@ -265,7 +265,7 @@ TEST_F(DriverSessionTest, ClicksOnAnotherWindowAreCountedAndKeptAtTheEnd) {
   EXPECT_GE(leftPresses, 3u) << Trace().toStdString();
 }
 
-TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
+TEST_F(ProgramRunTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
   WriteModel("K41");
   Start();
   ASSERT_FALSE(WaitForWindow(driver_.processId(), kMainTitle).isEmpty());
@@ -275,7 +275,7 @@ TEST_F(DriverSessionTest, UnpluggingTheMouseWhileIdleShowsTheNoticeAndEnds) {
   EXPECT_TRUE(Trace().contains(QStringLiteral("The K41 gaming mouse cannot be found."))) << trace_.toStdString();
 }
 
-TEST_F(DriverSessionTest, TerminateRunsTheClosingOrder) {
+TEST_F(ProgramRunTest, TerminateRunsTheClosingOrder) {
   WriteModel("K410");
   Start();
   ASSERT_FALSE(WaitForWindow(driver_.processId(), kMainTitle).isEmpty());

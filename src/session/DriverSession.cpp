@@ -1,0 +1,191 @@
+#include "session/DriverSession.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/FileMessages.h"
+#include "config/Statistics.h"
+#include "config/UsbIds.h"
+#include "device/EmulatedDeviceMonitor.h"
+#include "device/EmulatedPresenceControl.h"
+#include "platform/FileUtil.h"
+#include "platform/PointerSettingsFactory.h"
+#include "platform/ThreadName.h"
+#include "platform/UdevDeviceMonitor.h"
+
+namespace orbeko {
+
+DriverSession::DriverSession(SessionOptions options, UserNotifier& notifier, Sleeper& sleeper)
+    : options_(std::move(options)),
+      notifier_(notifier),
+      sleeper_(sleeper),
+      link_(CreateHidBackend({.emulate = options_.emulate, .traceHid = options_.traceHid})),
+      device_(*link_.backend, sleeper_),
+      profiles_(options_.dataFolder, notifier_),
+      macros_(options_.dataFolder, notifier_) {
+  device_.SetDeviceModel(options_.deviceModel);
+}
+
+DriverSession::~DriverSession() {
+  Shutdown();
+}
+
+PointerSettings& DriverSession::pointer(std::string* why) {
+  if (!pointer_) {
+    // The emulated mouse is a rehearsal: the desktop's pointer is left alone.
+    if (options_.emulate) {
+      pointer_ = std::make_unique<RecordingPointerSettings>();
+    } else {
+      std::string choice;
+      pointer_ = CreateDesktopPointerSettings(kMouseUsbId, &choice);
+      if (why) *why = choice;
+    }
+  }
+  return *pointer_;
+}
+
+const RecordingPointerSettings* DriverSession::pointerRehearsal() const {
+  return options_.emulate ? static_cast<const RecordingPointerSettings*>(pointer_.get()) : nullptr;
+}
+
+void DriverSession::SetDeviceModel(const std::string& deviceModel) {
+  options_.deviceModel = deviceModel;
+  device_.SetDeviceModel(deviceModel);
+}
+
+bool DriverSession::LinkAvailable() {
+  return device_.CreateLinkWindow() == 1;
+}
+
+Status DriverSession::Open(const OpenRetries& retries, const std::function<bool()>& cancelled) {
+  opened_ = false;
+  for (int attempt = 0; attempt < retries.attempts && !(cancelled && cancelled()); ++attempt) {
+    if (attempt > 0 && !retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
+    opened_ = device_.OpenDevice() == 1;
+    if (opened_) return {};
+    if (retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
+  }
+  return Failure{device_.lastError()};
+}
+
+int DriverSession::FirmwareVersion() {
+  int version = 0;
+  return device_.GetFirmwareVersion(&version) == 1 ? version : 0;
+}
+
+Status DriverSession::CheckApply() const {
+  // Without the library the profile's macros would reach the mouse empty.
+  const auto& table = profiles_.buttonMacroTable();
+  if (!macros_.IsLoaded() && std::any_of(table.begin(), table.end(), [](std::int32_t id) { return id != 0; })) {
+    return Failure{MacrosUnreadableText(macros_.Path())};
+  }
+  return {};
+}
+
+ApplySequence::Outcome DriverSession::ApplyNow(const std::function<void(int)>& progress) {
+  if (!sequence_) sequence_ = std::make_unique<ApplySequence>(device_, macros_, pointer(), sleeper_);
+  return sequence_->Run(profiles_.current(), profiles_.buttonMacroTable(), progress, nullptr);
+}
+
+void DriverSession::StartApplyWorker(ManualResetEvent& applyEvent, SessionEvents& events, InterceptList* intercepts) {
+  if (worker_) return;
+  if (!sequence_) sequence_ = std::make_unique<ApplySequence>(device_, macros_, pointer(), sleeper_);
+  worker_ = std::make_unique<ApplyWorker>(*sequence_, profiles_.current(), profiles_.buttonMacroTable(), applyEvent,
+                                          events, intercepts, sleeper_);
+  worker_->Start();
+}
+
+bool DriverSession::ApplyIdle() const {
+  return !worker_ || worker_->idle.load() == 1;
+}
+
+void DriverSession::ApplyHandled() {
+  if (worker_) worker_->idle = 1;
+}
+
+ApplySequence::Outcome DriverSession::lastApplyOutcome() const {
+  return worker_ ? worker_->lastOutcome() : ApplySequence::Outcome{};
+}
+
+int DriverSession::Watch(FdWatcher& watcher, SessionEvents& events) {
+  events_ = &events;
+  if (link_.emulatedMouse) {
+    monitor_ = std::make_unique<EmulatedDeviceMonitor>(*link_.emulatedMouse);
+    presence_ = std::make_unique<EmulatedPresenceControl>(watcher, *link_.emulatedMouse);
+  } else {
+    monitor_ = std::make_unique<UdevDeviceMonitor>(kMouseUsbId);
+  }
+  // Each of the mouse's interfaces comes and goes on its own: the handlers act once per plug.
+  return monitor_->Start(watcher, [this](bool arrived, const std::string&) {
+    if (arrived) {
+      OnNodeArrived();
+    } else {
+      OnNodeRemoved();
+    }
+  });
+}
+
+void DriverSession::OnNodeArrived() {
+  if (closing_ || ignoreArrivals_ || opened_ || arrivalOpener_.joinable()) return;
+  // Opening may take several tries: off the caller's thread, with a bound.
+  arrivalOpener_ = std::thread([this] {
+    NameThisThread("orbeko-arrival");
+    bool opened = false;
+    for (int attempt = 0; attempt < kArrivalRetries.attempts && !opened && !closing_; ++attempt) {
+      if (attempt > 0) sleeper_.Sleep(kArrivalRetries.pauseMs);
+      opened = device_.OpenDevice() == 1;
+    }
+    if (events_) events_->ArrivalOpened(opened);
+  });
+}
+
+bool DriverSession::FinishArrival(bool opened) {
+  if (arrivalOpener_.joinable()) arrivalOpener_.join();
+  if (closing_) return false;
+  opened_ = opened;
+  return opened;
+}
+
+void DriverSession::OnNodeRemoved() {
+  if (closing_ || !opened_) return;
+  opened_ = false;
+  device_.CloseDevice();
+  if (events_) events_->MouseRemoved(!ApplyIdle());
+}
+
+Status DriverSession::SwitchProfile(int slot) {
+  if (profiles_.SwitchProfile(slot) == 1) return {};
+  return Failure{"profile " + std::to_string(slot + 1) + " could not be loaded"};
+}
+
+Result<std::string> DriverSession::ImportProfile(const std::string& path) {
+  std::string result;
+  Failure fault;
+  if (!profiles_.ImportProfile(path, result, &fault)) return Failure{WithReason(result, fault.reason), fault.error};
+  return result;
+}
+
+Result<std::string> DriverSession::ExportProfile(const std::string& path) {
+  std::string result;
+  if (!profiles_.ExportProfile(path, result)) return Failure{WithReason(result, {})};
+  return result;
+}
+
+Status DriverSession::ResetStatistics() {
+  const std::string path = JoinPath(options_.dataFolder, kStatisticsFileName);
+  if (const int error = SaveStatisticsFile(path, StatisticsRecord{})) {
+    return Failure{"cannot write " + path + ": " + std::strerror(error), error};
+  }
+  return {};
+}
+
+void DriverSession::Shutdown() {
+  if (closing_.exchange(true)) return;
+  if (monitor_) monitor_->Stop();
+  presence_.reset();
+  device_.Shutdown();
+  if (worker_) worker_->Stop();
+  if (arrivalOpener_.joinable()) arrivalOpener_.join();
+}
+
+}  // namespace orbeko
