@@ -382,7 +382,13 @@ void CDlgMacro::ImportMacro() {
   if (path.isEmpty()) return;
   std::string message;
   int group = 0;
-  const MacroLibrary::ImportResult result = context_.macros.ImportMacroRecord(path.toStdString(), message, &group);
+  Failure fault;
+  const MacroLibrary::ImportResult result =
+      context_.macros.ImportMacroRecord(path.toStdString(), message, &group, &fault);
+  // The box keeps the documented text; standard error adds why the file is no macro record.
+  if (result == MacroLibrary::ImportResult::kUnreadable && !fault.reason.empty()) {
+    std::fprintf(stderr, "orbeko-driver: %s\n", WithReason(message, fault.reason).c_str());
+  }
   if (!message.empty()) context_.notifier.ShowSystemMessage(message);
   if (result == MacroLibrary::ImportResult::kImported) SelectGroup(group);
 }

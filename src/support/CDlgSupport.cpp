@@ -112,7 +112,11 @@ void CDlgSupport::OnImport() {
   const QString path = chooser_ ? chooser_(false) : QString();
   if (path.isEmpty()) return;
   std::string text;
-  context_.profiles.ImportProfile(path.toStdString(), text);
+  Failure fault;
+  // The box keeps the documented text; standard error adds why the file is no profile.
+  if (!context_.profiles.ImportProfile(path.toStdString(), text, &fault) && !fault.reason.empty()) {
+    std::fprintf(stderr, "orbeko-driver: %s\n", WithReason(text, fault.reason).c_str());
+  }
   context_.notifier.ShowSystemMessage(text);
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
 #include "controls/CGDIBitmapBtn.h"
@@ -83,6 +84,17 @@ TEST_F(SupportPageTest, ExportThenImportThroughThePageAndCancelDoesNothing) {
   page_->OnImport();
   page_->OnExport();
   EXPECT_EQ(notifier_.messages.size(), told);
+}
+
+TEST_F(SupportPageTest, AFileThatIsNoProfileKeepsTheBoxsTextAndSaysWhyOnStandardError) {
+  const std::string path = dir_ / "twelve.cfg";
+  test::WriteFile(path, "twelve bytes");
+  page_->SetFileChooser([&](bool) { return QString::fromStdString(path); });
+  ::testing::internal::CaptureStderr();
+  page_->OnImport();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(notifier_.texts().back(), InvalidProfileText(path));
+  EXPECT_EQ(err, "orbeko-driver: " + InvalidProfileText(path) + " (12 bytes where a profile has 25308)\n");
 }
 
 TEST_F(SupportPageTest, RestoreDefaultsAsksAndTellsTheMainWindowOnlyOnOk) {
