@@ -1,30 +1,24 @@
 #include "cli/StatsCommands.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "cli/CtlSession.h"
 #include "config/Statistics.h"
-#include "platform/FileUtil.h"
 
 namespace orbeko::ctl {
 
 int RunStats(CtlContext& context, const std::vector<std::string>& args) {
-  const std::string path = JoinPath(context.paths.dataFolder, kStatisticsFileName);
-  if (args.size() == 1 && args[0] == "--reset") {
-    CtlSession session(context);
-    if (const Status reset = session.ResetStatistics(); !reset) return Failure(reset.error().reason);
+  const bool reset = args.size() == 1 && args[0] == "--reset";
+  if (!args.empty() && !reset) return UsageError("stats takes no arguments but --reset");
+  CtlSession session(context);
+  if (reset) {
+    if (const Status done = session.ResetStatistics(); !done) return Failure(done.error().reason);
     std::printf("statistics reset\n");
     return kExitOk;
   }
-  if (!args.empty()) return UsageError("stats takes no arguments but --reset");
-  StatisticsRecord r{};
-  // No file yet is no usage yet: all zeros.
-  int error = 0;
-  if (LoadStatistics(path, r, &error) == StatisticsFileState::kUnreadable) {
-    std::fprintf(stderr, "orbeko-ctl: cannot read %s: %s\n", path.c_str(), std::strerror(error));
-    return kExitFailure;
-  }
+  const Result<StatisticsRecord> read = session.ReadStatistics();
+  if (!read) return Failure(read.error().reason);
+  const StatisticsRecord& r = *read;
   std::printf("left button      %u\n", r.leftPresses);
   std::printf("middle button    %u\n", r.middlePresses);
   std::printf("right button     %u\n", r.rightPresses);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "config/FileMessages.h"
-#include "config/Statistics.h"
 #include "config/UsbIds.h"
 #include "device/EmulatedDeviceMonitor.h"
 #include "device/EmulatedPresenceControl.h"
@@ -169,6 +168,17 @@ Result<std::string> DriverSession::ExportProfile(const std::string& path) {
   std::string result;
   if (!profiles_.ExportProfile(path, result)) return Failure{WithReason(result, {})};
   return result;
+}
+
+Result<StatisticsRecord> DriverSession::ReadStatistics() const {
+  const std::string path = JoinPath(options_.dataFolder, kStatisticsFileName);
+  StatisticsRecord record{};
+  // No file yet is no usage yet: all zeros.
+  int error = 0;
+  if (LoadStatistics(path, record, &error) == StatisticsFileState::kUnreadable) {
+    return Failure{"cannot read " + path + ": " + std::strerror(error), error};
+  }
+  return record;
 }
 
 Status DriverSession::ResetStatistics() {

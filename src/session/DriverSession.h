@@ -10,6 +10,7 @@
 
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
+#include "config/Statistics.h"
 #include "device/ApplySequence.h"
 #include "device/CUSBDriver.h"
 #include "device/HidBackendFactory.h"
@@ -117,7 +118,8 @@ class DriverSession {
   // "<path> was imported/exported ..." on success; the documented text and the reason on failure.
   Result<std::string> ImportProfile(const std::string& path);
   Result<std::string> ExportProfile(const std::string& path);
-  // Sets the statistics file's counters to zero.
+  // The statistics file's counters (all zero while there is no file yet) and setting them to zero.
+  Result<StatisticsRecord> ReadStatistics() const;
   Status ResetStatistics();
 
   // Stops watching, the opener, the worker and the link: nothing is reported after it returns.

@@ -179,8 +179,11 @@ TEST_F(DriverSessionTest, ProfileFilesAndStatisticsThroughTheSession) {
 
   const std::string stats = JoinPath(dir_.path(), kStatisticsFileName);
   test::WriteFile(stats, std::string(24, '\x07'));
+  ASSERT_TRUE(session_.ReadStatistics());
+  EXPECT_EQ(session_.ReadStatistics()->leftPresses, 0x07070707u);
   ASSERT_TRUE(session_.ResetStatistics());
   EXPECT_EQ(test::ReadFile(stats), std::string(24, '\0'));
+  EXPECT_EQ(session_.ReadStatistics()->leftPresses, 0u);
 }
 
 }  // namespace
