@@ -4,7 +4,8 @@
 # Each target starts from a copy of its seed corpus (fuzz/corpus/<target>) in build-fuzz/corpus/<target>,
 # where what it finds accumulates between runs. A crash leaves its input in build-fuzz/artifacts/<target>/
 # and fails the script once every target has run; the full output is in build-fuzz/logs/<target>.log.
-# FUZZ_BUILD_DIR picks another build folder, JOBS the build's parallelism.
+# FUZZ_BUILD_DIR picks another build folder, JOBS the build's parallelism; ORBEKO_WERROR=ON (as ./test sets
+# it) makes compiler warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -15,7 +16,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(sed -n 's/^orbeko_fuzz_target(\([a-z_]*\) .*/\1/p' fuzz/targets.cmake)
 fi
 
-cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORBEKO_WERROR="${ORBEKO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" ${JOBS:+-j "$JOBS"} --target "${targets[@]}"
 
 # The longest input worth trying per target: a little over the largest file it reads whole.

@@ -20,7 +20,8 @@ CK410SDriverApp* g_app = nullptr;
 }
 
 CK410SDriverApp::CK410SDriverApp(DriverOptions options, std::unique_ptr<UserNotifier> notifier)
-    : options_(options), notifier_(notifier ? std::move(notifier) : std::make_unique<SkinnedUserNotifier>()) {
+    : options_(std::move(options)),
+      notifier_(notifier ? std::move(notifier) : std::make_unique<SkinnedUserNotifier>()) {
   g_app = this;
 }
 

@@ -64,7 +64,7 @@ std::string HoverHintText(int hint, ProfileConfig& profile) {
   if (hint >= kFirstButtonHint && hint <= kLastButtonHint) {
     const int index = hint - kFirstButtonHint;
     ButtonAssignment& button = profile.buttons[index];
-    const std::string shown = HoverName(button, index);
+    std::string shown = HoverName(button, index);
     if (shown != DisplayNameOf(button)) SetDisplayName(button, shown);
     return shown;
   }

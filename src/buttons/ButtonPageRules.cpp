@@ -9,12 +9,10 @@ void ClickDpiLevel(DpiChecks& checks, int clicked) {
   if (clicked < 0 || clicked >= kDpiStepCount) return;
   const auto n = std::count(checks.begin(), checks.end(), true);
   bool& button = checks[static_cast<std::size_t>(clicked)];
-  if (n == kMaxDpiLevels) {
-    button = false;  // a sixth level cannot be added; a checked one can be removed
-  } else if (!button) {
-    button = true;
+  if (!button) {
+    button = n < kMaxDpiLevels;  // a sixth level cannot be added
   } else if (n > 1) {
-    button = false;  // the last enabled level stays
+    button = false;  // a checked one can be removed, but the last enabled level stays
   }
 }
 
@@ -29,7 +27,7 @@ void WriteDpiList(const DpiChecks& checks, std::int32_t (&levels)[kDpiLevelCount
 DpiChecks DpiChecksOf(const std::int32_t (&levels)[kDpiLevelCount]) {
   DpiChecks checks{};
   for (int i = 0; i < kDpiStepCount; ++i) {
-    for (int k = 0; k < kMaxDpiLevels && k < kDpiLevelCount; ++k) {
+    for (int k = 0; k < std::min(kMaxDpiLevels, kDpiLevelCount); ++k) {
       if (levels[k] == kDpiSteps[static_cast<std::size_t>(i)]) checks[static_cast<std::size_t>(i)] = true;
     }
   }
@@ -52,7 +50,7 @@ ScrollLinesText NormalizeScrollLinesText(std::string text) {
   while (!text.empty() && text.front() == '0') text.erase(text.begin());
   if (text.empty()) return {"1", 1};
   // The box takes digits only; a long run of them is still "more than 30".
-  int lines = text.size() > 2 ? kMaxScrollLines : std::atoi(text.c_str());
+  int lines = text.size() > 2 ? kMaxScrollLines : static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
   lines = std::clamp(lines, kMinScrollLines, kMaxScrollLines);
   return {std::to_string(lines), lines};
 }

@@ -150,6 +150,7 @@ std::vector<Charset> AllCharsets() {
 
 std::optional<std::u16string> ConvertToUtf16(std::string_view bytes, const char* iconvName) {
   const iconv_t cd = ::iconv_open("UTF-16LE", iconvName);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value is this cast.
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
 
   std::u16string out;

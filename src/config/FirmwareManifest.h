@@ -15,10 +15,10 @@ struct FirmwareManifest {
 };
 
 // Limits of the firmware downloads: a manifest is a few lines, an image a few hundred kilobytes.
-inline constexpr std::size_t kManifestMaxBytes = 64 * 1024;
-inline constexpr std::size_t kImageMaxBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kManifestMaxBytes = std::size_t{64} * 1024;
+inline constexpr std::size_t kImageMaxBytes = std::size_t{16} * 1024 * 1024;
 inline constexpr long kManifestTransferMs = 30000;
-inline constexpr long kImageTransferMs = 5 * 60 * 1000;
+inline constexpr long kImageTransferMs = 5L * 60 * 1000;
 
 // The address of a model's online manifest on `host` ("" when no host is configured). The path keeps
 // its trailing full stop, which the maker's server expects.

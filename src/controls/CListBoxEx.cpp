@@ -183,7 +183,7 @@ void CListBoxEx::DiscardEdit() {
   }
   QWidget* open = editor_;
   editedLine_ = -1;  // closing now reselects nothing
-  closeEditor(open, QAbstractItemDelegate::NoHint);
+  CListBoxEx::closeEditor(open, QAbstractItemDelegate::NoHint);
 }
 
 void CListBoxEx::EndEditState() {

@@ -109,7 +109,7 @@ QSize CSkinScrollBar::sizeHint() const {
 }
 
 QSize CSkinScrollBar::minimumSizeHint() const {
-  return orientation() == Qt::Vertical ? QSize(thickness_, thickness_) : QSize(thickness_, thickness_);
+  return {thickness_, thickness_};  // square either way
 }
 
 int CSkinScrollBar::Along(const QPoint& p) const {

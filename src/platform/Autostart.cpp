@@ -26,7 +26,7 @@ std::string SystemEntryPath() {
   std::string dir;
   while (std::getline(list, dir, ':')) {
     if (dir.empty() || dir[0] != '/') continue;
-    const std::string path = JoinPath(JoinPath(dir, "autostart"), Autostart::kFileName);
+    std::string path = JoinPath(JoinPath(dir, "autostart"), Autostart::kFileName);
     if (FileExists(path)) return path;
   }
   return {};
@@ -92,7 +92,7 @@ std::string Autostart::EntryText() const {
 bool Autostart::IsEnabled() const {
   const std::string user = UserEntryPath();
   if (FileExists(user)) {
-    const auto bytes = ReadFileBytes(user, 64 * 1024);
+    const auto bytes = ReadFileBytes(user, std::size_t{64} * 1024);
     return bytes && !HiddenIn(std::string(bytes->begin(), bytes->end()));
   }
   return !SystemEntryPath().empty();

@@ -13,7 +13,7 @@ namespace orbeko {
 // a redirect may only lead to https again, and the transfer has a size cap and a time limit. Only
 // https is accepted, so nothing from the network arrives unauthenticated.
 struct DownloadOptions {
-  std::size_t maxBytes = 1024 * 1024;
+  std::size_t maxBytes = std::size_t{1024} * 1024;
   long timeoutMs = 30000;  // the whole transfer, connection included
   std::string caFile;      // trust this CA bundle instead of the system's ("": the system's)
   // Called now and then with the bytes received and the total when known (0 when not); false stops

@@ -181,7 +181,7 @@ std::string KeepDamagedCopy(const std::string& path, int* error) {
   std::optional<std::vector<std::uint8_t>> bytes;
   constexpr int kMaxCopies = 1000;
   for (int n = 1; n <= kMaxCopies; ++n) {
-    const std::string copy = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::string copy = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
     if (!bytes) {
       if (::link(path.c_str(), copy.c_str()) == 0) return copy;
       if (errno == EEXIST) continue;

@@ -47,6 +47,7 @@ int Shell::Spawn(const std::vector<std::string>& argv, const std::string& workin
     return 0;
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 

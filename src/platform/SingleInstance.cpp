@@ -55,7 +55,7 @@ QString SingleInstance::RuntimeFolder() {
   const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
   if (!xdg.isEmpty() && xdg.startsWith('/') && QDir(QString::fromLocal8Bit(xdg)).exists())
     return QString::fromLocal8Bit(xdg);
-  const QString fallback = QDir::tempPath() + QStringLiteral("/orbeko-%1").arg(::getuid());
+  QString fallback = QDir::tempPath() + QStringLiteral("/orbeko-%1").arg(::getuid());
   ::mkdir(QFile::encodeName(fallback).constData(), 0700);
   return fallback;
 }

@@ -300,52 +300,5 @@ TEST_F(MainWindowTest, AnEndRequestedWhileABoxIsOpenClosesTheBoxThenTheProgramIn
   }
 }
 
-// The README's pictures of the lighting and statistics pages.
-TEST_F(MainWindowTest, DISABLED_ScreenshotLightingAndStatistics) {
-  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 2);  // English
-  QCoreApplication::processEvents();
-  ProfileConfig& p = dialog_->profiles().current();
-  p.ledMode = 2;
-  p.ledCustomColor = 0;
-  p.ledSwatchIndex = 9;
-  p.ledColor = 1 | (193 << 8) | (250 << 16);
-  dialog_->ledPage()->RefreshFromProfile();
-  QTest::mouseClick(dialog_->tabButton(1), Qt::LeftButton, {}, dialog_->tabButton(1)->rect().center());
-  PostMessage(dialog_.get(), msg::kShowHint, 0, 29);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/lighting-page.png")));
-
-  for (int i = 0; i < 1234; ++i) PostMessage(dialog_->statsPage(), msg::kStatsMouseEvent, 0x201, 0);
-  for (int i = 0; i < 321; ++i) PostMessage(dialog_->statsPage(), msg::kStatsMouseEvent, 0x20A01, 0);
-  QCoreApplication::processEvents();
-  QTest::mouseClick(dialog_->tabButton(3), Qt::LeftButton, {}, dialog_->tabButton(3)->rect().center());
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/statistics-page.png")));
-
-  dialog_->supportPage()->SetFirmwareVersionText(QStringLiteral("15"));
-  QTest::mouseClick(dialog_->tabButton(4), Qt::LeftButton, {}, dialog_->tabButton(4)->rect().center());
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/support-page.png")));
-}
-
-}  // namespace
-}  // namespace orbeko
-
-namespace orbeko {
-namespace {
-
-// Renders the main window for the README: ORBEKO_SCREENSHOT_DIR=<folder> app_ui_tests
-// --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'.
-TEST_F(MainWindowTest, DISABLED_Screenshot) {
-  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  PostMessage(dialog_.get(), msg::kSetLanguage, 0, 2);  // English
-  PostMessage(dialog_.get(), msg::kShowHint, 0, 11);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/main-window-k46.png")));
-}
-
 }  // namespace
 }  // namespace orbeko

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,25 +234,6 @@ TEST(ModelNames, OnlyTheSevenExactNamesAreKnown) {
     EXPECT_TRUE(CDlgModel::IsKnownModel(name)) << name;
   for (const char* name : {"k42", "K4", "K43", "K410 ", " K41", "K4100", "NULL", ""})
     EXPECT_FALSE(CDlgModel::IsKnownModel(name)) << '"' << name << '"';
-}
-
-// Renders the chooser for the documentation: ORBEKO_SCREENSHOT_DIR=<folder> and
-// --gtest_also_run_disabled_tests.
-TEST_F(ModelChooserTest, DISABLED_Screenshot) {
-  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  CDlgModel english(paths_, model_, &menu_);
-  Choose(english, 37);
-  chineseUi = 1;
-  CDlgModel chinese(paths_, model_, &menu_);
-  const QPixmap a = english.grab(), b = chinese.grab();
-  QPixmap sheet(a.width() * 2 + 30, a.height() + 20);
-  sheet.fill(QColor(0x30, 0x34, 0x3a));
-  QPainter painter(&sheet);
-  painter.drawPixmap(10, 10, a);
-  painter.drawPixmap(a.width() + 20, 10, b);
-  painter.end();
-  EXPECT_TRUE(sheet.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("model-chooser.png"))));
 }
 
 }  // namespace

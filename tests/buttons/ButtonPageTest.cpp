@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QPainter>
 #include <QTest>
 #include <QToolTip>
 #include <cstdlib>
@@ -417,54 +416,6 @@ TEST_F(ButtonPageTest, ALanguageSwitchTakesTheOtherFaceAndPlacesTheWheelControls
   EXPECT_EQ(page()->linesBox()->geometry(), ToQRect(mainset::kLinesBox.english));
 }
 
-// The README's pictures: the page with a few buttons changed, and the dialog on its four pages.
-TEST_F(ButtonPageTest, DISABLED_Screenshot) {
-  const char* env = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!env) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  const QString folder = QString::fromUtf8(env);
-  CDlgMainSet* p = page();
-  p->SetDialogRunner([](CSettingDlg& d) {
-    d.SelectPage(CSettingDlg::kBasicPage);
-    d.basicPage()->list()->setCurrentRow(1);
-    d.OnOk();
-    return d.QDialog::result();
-  });
-  p->OpenAssignment(3);
-  PostMessage(dialog_.get(), msg::kShowHint, 0, CDlgMainSet::kHintDpi);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(folder + QStringLiteral("/button-settings.png")));
-
-  PutMacro(0, 0x16000001, "Reload");
-  PutMacro(1, 0x16000002, "Grenade toss");
-  auto d = OpenDialog(2);
-  d->show();
-  d->comboPage()->OnCapturedKey(0xA2, 0);
-  d->comboPage()->OnCapturedKey('S', 0);
-  QImage sheet(d->width() * 2 + 10, d->height() * 2 + 10, QImage::Format_RGB32);
-  sheet.fill(Qt::white);
-  QPainter painter(&sheet);
-  for (int n = 1; n <= 4; ++n) {
-    d->SelectPage(n);
-    if (n == CSettingDlg::kMacroPage) {
-      PostMessage(d->macroPage(), CListBoxEx::kMsgListSelChange, skin::macrochoice::kGameListId, 21);
-      QCoreApplication::processEvents();
-      d->macroPage()->gameList()->setCurrentRow(21);
-      d->macroPage()->macroList()->setCurrentRow(1);
-    }
-    if (n == CSettingDlg::kBasicPage) d->basicPage()->list()->setCurrentRow(1);
-    if (n == CSettingDlg::kAdvancedPage) {
-      d->advancedPage()->SetChooser([](int, QWidget*) {
-        return std::optional<QString>(QStringLiteral("/usr/share/sounds/alsa/Front_Center.wav"));
-      });
-      d->advancedPage()->Browse(0);
-    }
-    QCoreApplication::processEvents();
-    painter.drawPixmap(((n - 1) % 2) * (d->width() + 10), ((n - 1) / 2) * (d->height() + 10), d->grab());
-  }
-  painter.end();
-  EXPECT_TRUE(sheet.save(folder + QStringLiteral("/assignment-dialog.png")));
-}
-
 }  // namespace
 }  // namespace orbeko
 
@@ -546,42 +497,6 @@ TEST_F(ButtonPageTest, SectionCaptionsAreTheLanguageFilesWords) {
     for (const char* key :
          {"str_dpi_setting", "str_mouseSpeed", "str_sensor", "str_usbrate", "str_windows_scroll", "str_mouse_key"}) {
       EXPECT_FALSE(page()->captionTips().IsCut(QString::fromStdString(UiTextOf(key)))) << language << " " << key;
-    }
-  }
-}
-
-// Every page and the assignment dialog in the languages with the longest words, for a person to look
-// at: ORBEKO_SCREENSHOT_DIR=<folder> buttons_ui_tests --gtest_also_run_disabled_tests
-// --gtest_filter='*ScreenshotLanguages*' writes language-<index>-<n>.png: the five pages, then the dialog's four.
-TEST_F(ButtonPageTest, DISABLED_ScreenshotLanguages) {
-  const char* env = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!env) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  for (const int language : {3, 5, 10, 4, 11, 7}) {
-    PostMessage(dialog_.get(), msg::kSetLanguage, 0, language);
-    QCoreApplication::processEvents();
-    std::vector<QPixmap> shots;
-    for (int tab = 0; tab < 5; ++tab) {
-      QTest::mouseClick(dialog_->tabButton(tab), Qt::LeftButton, {}, dialog_->tabButton(tab)->rect().center());
-      PostMessage(dialog_.get(), msg::kShowHint, 0, tab == 0 ? CDlgMainSet::kHintDpi : 29);
-      QCoreApplication::processEvents();
-      shots.push_back(dialog_->grab());
-    }
-    QTest::mouseClick(dialog_->tabButton(0), Qt::LeftButton, {}, dialog_->tabButton(0)->rect().center());
-    auto d = OpenDialog(2);
-    d->show();
-    for (int n = 1; n <= 4; ++n) {
-      d->SelectPage(n);
-      QCoreApplication::processEvents();
-      shots.push_back(d->grab());
-    }
-    // The longest message of the language file, in the program's message box.
-    CDlgInfo box(dialog_.get());
-    box.SetMessageText(FormatText(UiTextOf("str_msg2"), {"/home/user/Documents/Macros/grenade toss.cfg"}).c_str());
-    box.SetWithCancel(true);
-    box.Initialise();
-    shots.push_back(box.grab());
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-      EXPECT_TRUE(shots[i].save(QString::fromUtf8(env) + QStringLiteral("/language-%1-%2.png").arg(language).arg(i)));
     }
   }
 }

@@ -1,7 +1,6 @@
 // The mouse picture page: hot spots per model and the pictures the generator draws for them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
@@ -95,31 +94,6 @@ TEST(MousePictures, EveryHotSpotLightsUpInTheOverAndDownPictures) {
     }
     EXPECT_EQ(outside, overOutside);
   }
-}
-
-// Renders two models' pages for the documentation: ORBEKO_SCREENSHOT_DIR=<folder> and
-// --gtest_also_run_disabled_tests. Each page is shown at rest, with every spot hovered and pressed.
-TEST(MouseDlg, DISABLED_Screenshot) {
-  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  const char* models[] = {"K45", "K410"};
-  const QSize page = ToQSize(mousepage::kSize);
-  QPixmap sheet(10 + 6 * (page.width() + 10), page.height() + 20);
-  sheet.fill(QColor(0x30, 0x34, 0x3a));
-  QPainter painter(&sheet);
-  int x = 10;
-  for (const char* model : models) {
-    CMouseDlg dlg(model);
-    painter.drawPixmap(x, 10, dlg.grab());
-    x += page.width() + 10;
-    for (const char* picture : {mousepage::kPictures.over, mousepage::kPictures.down}) {
-      painter.drawPixmap(x, 10,
-                         LoadSkinPixmap(QString::fromLatin1(model) + QLatin1Char('/') + QString::fromLatin1(picture)));
-      x += page.width() + 10;
-    }
-  }
-  painter.end();
-  EXPECT_TRUE(sheet.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("mouse-pages.png"))));
 }
 
 }  // namespace

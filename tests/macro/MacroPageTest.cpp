@@ -337,33 +337,5 @@ TEST_F(MacroPageTest, TheGroupMenusChoiceShowsThatGroupAndHintsFollowThePointer)
   EXPECT_TRUE(page()->HintsAt(ToQRect(macropage::kPauseEdit).center()).empty());
 }
 
-// The README's picture: a few macros, one with keys, pauses and a movement, the key row open.
-TEST_F(MacroPageTest, DISABLED_Screenshot) {
-  const char* folder = std::getenv("ORBEKO_SCREENSHOT_DIR");
-  if (!folder) GTEST_SKIP() << "ORBEKO_SCREENSHOT_DIR is not set";
-  NewMacro(QStringLiteral("Reload"));
-  NewMacro(QStringLiteral("Grenade toss"));
-  page()->ToggleRecording();
-  for (std::uint32_t vk : {0x47u, 0x34u, 0x20u}) {
-    now_ += 120;
-    Key(vk);
-    now_ += 45;
-    Key(vk, kUp);
-  }
-  page()->ToggleRecording();
-  page()->OnInsertEvent();
-  page()->OnOption(CDlgMacro::kMoveRow);
-  page()->moveEdit(false)->setText(QStringLiteral("40"));
-  page()->moveEdit(true)->setText(QStringLiteral("-12"));
-  page()->OnMoveOk();
-  SelectEvent(3);
-  page()->OnInsertEvent();
-  page()->OnOption(CDlgMacro::kKeyRow);
-  Key(0xA2);
-  PostMessage(dialog_.get(), msg::kShowHint, 0, 47);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(dialog_->grab().save(QString::fromUtf8(folder) + QStringLiteral("/macro-page.png")));
-}
-
 }  // namespace
 }  // namespace orbeko

@@ -1,4 +1,5 @@
-target_sources(orbeko_core PRIVATE
+# The Qt-free files of this folder: src/Core.cmake gathers them into orbeko_core and the fuzz build.
+set(core_sources
   Charset.cpp
   FileMessages.cpp
   FirmwareManifest.cpp

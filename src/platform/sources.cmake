@@ -1,0 +1,31 @@
+# The Qt-free files of this folder: src/Core.cmake gathers them into orbeko_core and the fuzz build.
+set(core_sources
+  AppPaths.cpp
+  Autostart.cpp
+  CursorSampler.cpp
+  Download.cpp
+  EvdevHookBackend.cpp
+  LinuxEvdevNodes.cpp
+  FileUtil.cpp
+  HexText.cpp
+  GnomePointerSettings.cpp
+  HidrawEventFilter.cpp
+  IniFile.cpp
+  InputHookBackendFactory.cpp
+  KdePointerSettings.cpp
+  KeyCodes.cpp
+  PointerSettings.cpp
+  PointerSettingsFactory.cpp
+  PollFdWatcher.cpp
+  ProcessRunner.cpp
+  SignalPipe.cpp
+  Shell.cpp
+  SkippedPointerSettings.cpp
+  Sleeper.cpp
+  TextUtil.cpp
+  UdevDeviceMonitor.cpp
+  UsbDeviceFinder.cpp
+  UserNotifier.cpp
+  X11HookBackend.cpp
+  X11PointerSettings.cpp
+)
