@@ -2,9 +2,8 @@
 # by fuzz/CMakeLists.txt, so that a file added to a folder's sources.cmake is built into both.
 # Sets ORBEKO_CORE_SOURCES (full paths), ORBEKO_CORE_PUBLIC_LIBS (what its headers expose) and
 # ORBEKO_CORE_PRIVATE_LIBS (what only its implementation calls).
-# (session/ still adds its files to orbeko_core in its own CMakeLists.txt.)
 set(ORBEKO_CORE_SOURCES)
-foreach(dir platform config device controls buttons macro support app)
+foreach(dir platform config device session controls buttons macro support app)
   include(${CMAKE_CURRENT_LIST_DIR}/${dir}/sources.cmake)
   list(TRANSFORM core_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/${dir}/)
   list(APPEND ORBEKO_CORE_SOURCES ${core_sources})
