@@ -14,8 +14,8 @@ namespace {
 
 // The intercept-list codes of the two wheel directions: the wheel message shifted up, plus 1 for a turn away
 // from the user. The high-resolution steps between notches follow the decision for their direction.
-constexpr std::uint32_t kWheelDownCode = MouseMessage::kWheel << 8;
-constexpr std::uint32_t kWheelUpCode = kWheelDownCode | 1;
+constexpr std::uint32_t kWheelDownCode = MouseCode::kWheelDown;
+constexpr std::uint32_t kWheelUpCode = MouseCode::kWheelUp;
 
 // How many events one read() takes at most.
 constexpr std::size_t kReadBatch = 64;

@@ -11,7 +11,7 @@ namespace {
 
 std::uint32_t WheelCode(std::uint32_t data) {
   // Away from the user when the 32-bit wheel data, read as signed, is not negative.
-  return (MouseMessage::kWheel << 8) + (static_cast<std::int32_t>(data) >= 0 ? 1 : 0);
+  return static_cast<std::int32_t>(data) >= 0 ? MouseCode::kWheelUp : MouseCode::kWheelDown;
 }
 
 }  // namespace
