@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,19 +41,14 @@
 #include "controls/CXPMenu.h"
 #include "controls/WindowMessages.h"
 #include "device/DeviceText.h"
-#include "device/EmulatedDeviceMonitor.h"
-#include "device/EmulatedPresenceControl.h"
 #include "lighting/CDlgLEDSet.h"
 #include "macro/CDlgMacro.h"
 #include "platform/Autostart.h"
-#include "platform/PointerSettingsFactory.h"
 #include "platform/PostMessage.h"
 #include "platform/Shell.h"
 #include "platform/SignalPipe.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextUtil.h"
-#include "platform/ThreadName.h"
-#include "platform/UdevDeviceMonitor.h"
 #include "stats/CDlgSts.h"
 #include "support/CDlgSupport.h"
 #include "support/FirmwareHandOff.h"

@@ -4,10 +4,8 @@
 #include <QPointer>
 #include <QString>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "config/ProfileState.h"
 #include "controls/ElidedTextTips.h"

@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/CtlSession.h"
-#include "config/FileMessages.h"
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "device/ApplySequence.h"
-#include "device/DeviceText.h"
 #include "platform/FileUtil.h"
 #include "platform/PointerSettings.h"
-#include "platform/PointerSettingsFactory.h"
 
 namespace orbeko::ctl {
 

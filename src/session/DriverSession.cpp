@@ -56,14 +56,18 @@ bool DriverSession::LinkAvailable() {
   return device_.CreateLinkWindow() == 1;
 }
 
-Status DriverSession::Open(const OpenRetries& retries, const std::function<bool()>& cancelled) {
-  opened_ = false;
+bool DriverSession::TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled) {
   for (int attempt = 0; attempt < retries.attempts && !(cancelled && cancelled()); ++attempt) {
     if (attempt > 0 && !retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
-    opened_ = device_.OpenDevice() == 1;
-    if (opened_) return {};
+    if (device_.OpenDevice() == 1) return true;
     if (retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
   }
+  return false;
+}
+
+Status DriverSession::Open(const OpenRetries& retries, const std::function<bool()>& cancelled) {
+  opened_ = TryOpen(retries, cancelled);
+  if (opened_) return {};
   return Failure{device_.lastError()};
 }
 
@@ -129,11 +133,8 @@ void DriverSession::OnNodeArrived() {
   // Opening may take several tries: off the caller's thread, with a bound.
   arrivalOpener_ = std::thread([this] {
     NameThisThread("orbeko-arrival");
-    bool opened = false;
-    for (int attempt = 0; attempt < kArrivalRetries.attempts && !opened && !closing_; ++attempt) {
-      if (attempt > 0) sleeper_.Sleep(kArrivalRetries.pauseMs);
-      opened = device_.OpenDevice() == 1;
-    }
+    // The result is taken on the receiver's thread (FinishArrival), where opened_ lives.
+    const bool opened = TryOpen(kArrivalRetries, [this] { return closing_.load(); });
     if (events_) events_->ArrivalOpened(opened);
   });
 }

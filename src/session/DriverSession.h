@@ -126,6 +126,8 @@ class DriverSession {
   void Shutdown();
 
  private:
+  // The tries of Open, without taking the result: the arrival opener runs them on its own thread.
+  bool TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled);
   void OnNodeArrived();
   void OnNodeRemoved();
 
