@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
   libudev-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev libx11-dev libxi-dev libxtst-dev
   libcurl4-openssl-dev libssl-dev libcanberra-dev
+  # orbeko-ctl's client of the running program on the session bus (sd-bus)
+  libsystemd-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils

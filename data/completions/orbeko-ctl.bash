@@ -49,7 +49,7 @@ _orbeko_ctl() {
     COMPREPLY=()
 
     local global_options="--emulate --trace-hid -h --help --version"
-    local commands="paths list version profile apply macro stats firmware lang-check"
+    local commands="paths list version profile apply macro stats firmware status lang-check"
 
     # The command is the first word that is not an option; the options before it are global.
     local i word command="" at=0 used=""

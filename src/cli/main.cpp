@@ -16,6 +16,7 @@
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
 #include "cli/StatsCommands.h"
+#include "cli/StatusCommands.h"
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "config/UiText.h"
@@ -88,6 +89,8 @@ const CtlCommand kCommands[] = {
     {"version", "version", "Print the mouse's firmware version.", RunVersion, false},
     {"firmware", "firmware check [--offline]", "Check for a newer firmware (installed, then online).", RunFirmware,
      true},
+    {"status", "status", "Say whether a running orbeko-driver owns the mouse, or commands work alone.", RunStatus,
+     false},
     {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck,
      false},
 };

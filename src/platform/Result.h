@@ -6,11 +6,13 @@
 
 namespace orbeko {
 
-// Why something failed: a sentence for people ("cannot send a feature report to /dev/hidraw2: Broken pipe")
-// and the system's errno behind it (0 when the failure is not the system's).
+// Why something failed: a sentence for people ("cannot send a feature report to /dev/hidraw2: Broken pipe"),
+// the system's errno behind it (0 when the failure is not the system's) and, for a failure another program
+// answered with, the name it gave it (a D-Bus error name; empty otherwise).
 struct Failure {
   std::string reason;
   int error = 0;
+  std::string name = {};
 };
 
 // A value or the failure that kept it from being made: the shape of C++23's std::expected, which GCC 12
