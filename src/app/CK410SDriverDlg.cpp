@@ -301,7 +301,7 @@ void CK410SDriverDlg::BuildPages() {
   macro_ = new CDlgMacro(
       CDlgMacro::Context{macros(), profiles(), app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
       this);
-  sts_ = new CDlgSts(CDlgSts::Context{app_.paths.dataFolder, app_.notifier(), &app_.hooks(), nullptr}, this);
+  sts_ = new CDlgSts(CDlgSts::Context{session_.counters(), app_.notifier(), &app_.hooks(), nullptr}, this);
   const SupportSettings settings = SupportSettings::Load(app_.paths);
   support_ = new CDlgSupport(CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
                                                   [this] { updater_->CheckFirmwareUpdate(); }, &autostart_},

@@ -21,7 +21,8 @@ DriverSession::DriverSession(SessionOptions options, UserNotifier& notifier, Sle
       link_(CreateHidBackend({.emulate = options_.emulate, .traceHid = options_.traceHid})),
       device_(*link_.backend, sleeper_),
       profiles_(options_.dataFolder, notifier_),
-      macros_(options_.dataFolder, notifier_) {
+      macros_(options_.dataFolder, notifier_),
+      counters_(options_.dataFolder, notifier_) {
   device_.SetDeviceModel(options_.deviceModel);
 }
 
@@ -172,6 +173,8 @@ Result<std::string> DriverSession::ExportProfile(const std::string& path) {
 }
 
 Result<StatisticsRecord> DriverSession::ReadStatistics() const {
+  // A program that counts holds newer numbers than its last save.
+  if (counters_.loaded()) return counters_.record();
   const std::string path = JoinPath(options_.dataFolder, kStatisticsFileName);
   StatisticsRecord record{};
   // No file yet is no usage yet: all zeros.
@@ -183,6 +186,11 @@ Result<StatisticsRecord> DriverSession::ReadStatistics() const {
 }
 
 Status DriverSession::ResetStatistics() {
+  // A program that counts resets its live counters, or its next save would bring the old numbers back.
+  if (counters_.loaded()) {
+    if (!counters_.Reset()) return Failure{"cannot write " + counters_.path()};
+    return {};
+  }
   const std::string path = JoinPath(options_.dataFolder, kStatisticsFileName);
   if (const int error = SaveStatisticsFile(path, StatisticsRecord{})) {
     return Failure{"cannot write " + path + ": " + std::strerror(error), error};

@@ -22,6 +22,7 @@
 #include "platform/UserNotifier.h"
 #include "session/ApplyWorker.h"
 #include "session/SessionEvents.h"
+#include "session/UsageCounters.h"
 
 namespace orbeko {
 
@@ -65,6 +66,9 @@ class DriverSession {
   EmulatedMouse* emulatedMouse() const { return link_.emulatedMouse.get(); }
   ProfileState& profiles() { return profiles_; }
   MacroLibrary& macros() { return macros_; }
+  // The running program's usage counters (loaded by the program that counts; the command line leaves
+  // them unloaded and works on the file).
+  UsageCounters& counters() { return counters_; }
   const SessionOptions& options() const { return options_; }
 
   // The desktop's pointer settings, chosen on first use (the emulated mouse gets a recording stand-in);
@@ -138,6 +142,7 @@ class DriverSession {
   CUSBDriver device_;
   ProfileState profiles_;
   MacroLibrary macros_;
+  UsageCounters counters_;
   std::unique_ptr<PointerSettings> pointer_;
   std::unique_ptr<ApplySequence> sequence_;
   std::unique_ptr<ApplyWorker> worker_;

@@ -3,4 +3,5 @@ set(core_sources
   ApplyWorker.cpp
   DriverSession.cpp
   InputHooks.cpp
+  UsageCounters.cpp
 )

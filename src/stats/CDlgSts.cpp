@@ -26,11 +26,10 @@ constexpr int kHintLevel = 57, kHintReset = 58;
 
 }  // namespace
 
-CDlgSts::CDlgSts(Context context, QWidget* parent)
-    : CPage(parent), context_(std::move(context)), file_(Path(), context_.notifier) {
+CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std::move(context)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  file_.Load(record_);
+  if (!context_.counters.loaded()) context_.counters.Load();
   face_ = SkinTriple::FromFiles(stspage::kPictures);
   resize(ToQSize(stspage::kSize));
 
@@ -93,31 +92,33 @@ CDlgSts::~CDlgSts() {
 }
 
 std::string CDlgSts::Path() const {
-  return context_.dataFolder + "/" + kStatisticsFileName;
+  return context_.counters.path();
+}
+
+const StatisticsRecord& CDlgSts::record() const {
+  return context_.counters.record();
 }
 
 void CDlgSts::SaveStatistics() {
-  if (file_.Save(record_, true)) dirty_ = false;
+  context_.counters.Save();
 }
 
 void CDlgSts::SaveIfChanged() {
-  if (dirty_ && file_.Save(record_, false)) dirty_ = false;
+  context_.counters.SaveIfChanged();
 }
 
 void CDlgSts::OnReset() {
   const char* question = BuiltInText("Do you want to reset trophy data ?", "确定要重置奖杯和统计数据么？");
   if (context_.notifier.ShowInfoBox(question, true) != 1) return;
-  record_ = StatisticsRecord{};
   trophyLevel_ = 0;
   shownLevel_ = kNoLevel;
-  file_.AllowReplace();
-  SaveStatistics();
+  context_.counters.Reset();
   RefreshLevel();
   update();
 }
 
 void CDlgSts::RefreshLevel() {
-  trophyLevel_ = std::max(trophyLevel_, TrophyLevelOf(record_));
+  trophyLevel_ = std::max(trophyLevel_, TrophyLevelOf(record()));
   if (trophyLevel_ != shownLevel_) {
     const QPixmap picture = LoadSkinPixmap(QString::fromLatin1(stspage::kLevelPictureFormat).arg(trophyLevel_));
     if (!picture.isNull()) levelPicture_->SetPictureHandles(picture, picture, picture, picture);
@@ -139,10 +140,7 @@ void CDlgSts::OnCursorSample() {
   if (!sampler_ || !sampler_->Last(x, y)) return;
   if (havePosition_) {
     const std::int64_t moved = std::llabs(x - lastX_) + std::llabs(y - lastY_);
-    if (moved != 0) {
-      record_.travel += static_cast<std::uint32_t>(moved);
-      dirty_ = true;
-    }
+    context_.counters.AddTravel(static_cast<std::uint32_t>(moved));
   }
   lastX_ = x;
   lastY_ = y;
@@ -151,8 +149,7 @@ void CDlgSts::OnCursorSample() {
 
 bool CDlgSts::event(QEvent* event) {
   if (const PostedMessage* m = AsPostedMessage(event)) {
-    if (m->message() == msg::kStatsMouseEvent && CountMouseEvent(record_, static_cast<std::uint32_t>(m->wParam()))) {
-      dirty_ = true;
+    if (m->message() == msg::kStatsMouseEvent && context_.counters.Count(static_cast<std::uint32_t>(m->wParam()))) {
       RefreshLevel();
       update(ToQRect(stspage::kNumbersColumn));
     } else if (m->message() == msg::kStatsCursorSample) {
@@ -179,6 +176,7 @@ void CDlgSts::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintFace(painter, face_.normal);
   const bool chineseSkin = chineseUi.load() == 1;
+  const StatisticsRecord& record_ = record();
   const std::uint32_t values[] = {record_.leftPresses,  record_.middlePresses, record_.rightPresses,  record_.Clicks(),
                                   record_.wheelForward, record_.wheelBackward, record_.WheelNotches()};
   painter.setFont(SkinFont(14, 300));

@@ -12,6 +12,7 @@
 #include "controls/CPage.h"
 #include "controls/SkinResources.h"
 #include "platform/CursorSampler.h"
+#include "session/UsageCounters.h"
 
 namespace orbeko {
 
@@ -26,7 +27,7 @@ class CDlgSts final : public CPage {
 
  public:
   struct Context {
-    std::string dataFolder;
+    UsageCounters& counters;  // the session's; the page shows them, counts into them and resets them
     UserNotifier& notifier;
     InputHooks* hooks = nullptr;
     // Where the pointer is read from; null: chosen for the hooks' backend.
@@ -48,7 +49,7 @@ class CDlgSts final : public CPage {
   // One periodic save: only when something was counted since the last one; a lasting failure is told once.
   void SaveIfChanged();
 
-  const StatisticsRecord& record() const { return record_; }
+  const StatisticsRecord& record() const;
   int trophyLevel() const { return trophyLevel_; }
   std::string Path() const;
   CGDIBitmapBtn* trophy(int i) const { return trophies_[static_cast<std::size_t>(i)]; }
@@ -69,9 +70,6 @@ class CDlgSts final : public CPage {
   void OnCursorSample();
 
   Context context_;
-  StatisticsRecord record_{};
-  StatisticsFile file_;
-  bool dirty_ = false;
   int trophyLevel_ = 0;
   int shownLevel_ = kNoLevel;
   SkinTriple face_;

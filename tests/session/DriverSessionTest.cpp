@@ -186,5 +186,20 @@ TEST_F(DriverSessionTest, ProfileFilesAndStatisticsThroughTheSession) {
   EXPECT_EQ(session_.ReadStatistics()->leftPresses, 0u);
 }
 
+// Six clicks counted by a running program, then a reset through the session: the next save writes zeros,
+// not the six again (the counters are the session's, not a copy in the page).
+TEST_F(DriverSessionTest, AResetReachesTheLiveCountersOfARunningProgram) {
+  UsageCounters& counters = session_.counters();
+  counters.Load();
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(counters.Count(MouseCode::kLeft));
+  ASSERT_TRUE(counters.Save());
+  counters.Count(MouseCode::kRight);
+  EXPECT_EQ(session_.ReadStatistics()->Clicks(), 7u) << "the live numbers, newer than the file";
+  ASSERT_TRUE(session_.ResetStatistics());
+  EXPECT_EQ(counters.record().Clicks(), 0u);
+  counters.Save();
+  EXPECT_EQ(test::ReadFile(counters.path()), std::string(24, '\0'));
+}
+
 }  // namespace
 }  // namespace orbeko

@@ -28,9 +28,11 @@ struct FakeCursor final : CursorSource {
 
 class StatisticsPageTest : public ::testing::Test {
  protected:
+  // A page as a fresh start of the program makes it: counters of its own, read from the file.
   std::unique_ptr<CDlgSts> MakePage() {
+    counters_.push_back(std::make_unique<UsageCounters>(dir_.path(), notifier_));
     return std::make_unique<CDlgSts>(
-        CDlgSts::Context{dir_.path(), notifier_, nullptr, std::make_unique<FakeCursor>(x_)}, nullptr);
+        CDlgSts::Context{*counters_.back(), notifier_, nullptr, std::make_unique<FakeCursor>(x_)}, nullptr);
   }
   void Count(CDlgSts& page, std::uint32_t code, int times) {
     for (int i = 0; i < times; ++i) PostMessage(&page, msg::kStatsMouseEvent, code, 0);
@@ -45,6 +47,7 @@ class StatisticsPageTest : public ::testing::Test {
   test::TempDir dir_;
   test::RecordingNotifier notifier_;
   std::atomic<std::int64_t> x_{100};
+  std::vector<std::unique_ptr<UsageCounters>> counters_;  // outlive the pages made from them
 };
 
 TEST_F(StatisticsPageTest, AMissingFileIsSaidOnceAndCountingStartsFromZero) {
