@@ -30,6 +30,7 @@ inline constexpr char kPropertyConnected[] = "Connected";
 inline constexpr char kPropertyCurrentProfile[] = "CurrentProfile";
 inline constexpr char kPropertyBusy[] = "Busy";
 inline constexpr char kPropertyEmulated[] = "Emulated";
+inline constexpr char kPropertyDataFolder[] = "DataFolder";
 
 // Signals.
 inline constexpr char kSignalMouseArrived[] = "MouseArrived";
