@@ -121,11 +121,11 @@ bool MacroLibrary::IsMacroInUse(std::int32_t id, const ProfileStore& store, cons
   return false;
 }
 
-bool MacroLibrary::ExportMacroRecord(std::int32_t id, const std::string& path, std::string& resultText) {
+bool MacroLibrary::ExportMacroRecord(std::int32_t id, const FileRef& file, std::string& resultText) {
   const MacroRecord* rec = FindMacroRecord(id);
   int error = 0;
-  const bool ok = rec && WriteFileAtomic(path, rec, sizeof(MacroRecord), &error);
-  resultText = FormatText(ok ? "%s export success!" : "%s export failed!", {path});
+  const bool ok = rec && WriteWholeFile(file, rec, sizeof(MacroRecord), &error);
+  resultText = FormatText(ok ? "%s export success!" : "%s export failed!", {file.name});
   if (!ok && error != 0) resultText += " (" + ErrorReason(error) + ")";
   return ok;
 }
@@ -152,7 +152,7 @@ Status MacroLibrary::CheckMacroRecord(const std::optional<std::vector<std::uint8
   return {};
 }
 
-MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& path, std::string& message, int* group,
+MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const FileRef& file, std::string& message, int* group,
                                                            Failure* fault) {
   message.clear();
   if (RefusedWhileNotLoaded()) return ImportResult::kNotSaved;
@@ -161,9 +161,9 @@ MacroLibrary::ImportResult MacroLibrary::ImportMacroRecord(const std::string& pa
   // Only a whole macro record written by this program is taken in: any other file would otherwise
   // land in the library as a "macro" and be reported as imported.
   int readError = 0;
-  const auto bytes = ReadFileBytes(path, sizeof(MacroRecord) + 1, &readError);
+  const auto bytes = ReadFileBytes(file, sizeof(MacroRecord) + 1, &readError);
   if (const Status valid = CheckMacroRecord(bytes, readError); !valid) {
-    message = InvalidProfileText(path);
+    message = InvalidProfileText(file.name);
     if (fault) *fault = valid.error();
     return ImportResult::kUnreadable;
   }

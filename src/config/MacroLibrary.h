@@ -8,6 +8,7 @@
 
 #include "config/MacroRecord.h"
 #include "config/ProfileConfig.h"
+#include "platform/FileUtil.h"
 #include "platform/Result.h"
 #include "platform/Sleeper.h"
 #include "platform/UserNotifier.h"
@@ -46,12 +47,12 @@ class MacroLibrary {
   void DeleteMacroRecord(std::int32_t id);
   // Whether a button of any profile slot or of the current profile runs the macro.
   static bool IsMacroInUse(std::int32_t id, const ProfileStore& store, const ProfileConfig& current);
-  // Writes one record to `path`; `resultText` receives "<path> export success!" / "... export failed!".
-  bool ExportMacroRecord(std::int32_t id, const std::string& path, std::string& resultText);
-  // Reads one record from `path` into the first slot whose id is 0, unless its id is already present.
+  // Writes one record to `file`; `resultText` receives "<name> export success!" / "... export failed!".
+  bool ExportMacroRecord(std::int32_t id, const FileRef& file, std::string& resultText);
+  // Reads one record from `file` into the first slot whose id is 0, unless its id is already present.
   // `message` receives the text to show (only for an unreadable file), `fault` why the file is no macro
   // record; `group` the imported group. A library not loaded takes nothing in (kNotSaved).
-  ImportResult ImportMacroRecord(const std::string& path, std::string& message, int* group = nullptr,
+  ImportResult ImportMacroRecord(const FileRef& file, std::string& message, int* group = nullptr,
                                  Failure* fault = nullptr);
   // Why the bytes of a file (nullopt when reading failed with `readError`) hold no macro record of this
   // program, with the size or the offset at fault.

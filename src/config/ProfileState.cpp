@@ -234,22 +234,22 @@ bool ProfileState::SaveAfterWrite() {
   return SaveProfileStore() && profileSaved;
 }
 
-bool ProfileState::ExportProfile(const std::string& path, std::string& resultText) {
+bool ProfileState::ExportProfile(const FileRef& file, std::string& resultText) {
   std::copy(macroTable_.begin(), macroTable_.end(), store_->slots[currentSlot_].buttonMacroIds);
   std::vector<std::uint8_t> image(kExportFileSize);
   std::memcpy(image.data(), current_.get(), sizeof(ProfileConfig));
   std::memcpy(image.data() + sizeof(ProfileConfig), store_.get(), sizeof(ProfileStore));
   int error = 0;
-  const bool ok = WriteFileAtomic(path, image.data(), image.size(), &error);
-  resultText = FormatText(ok ? kExportSuccessText : kExportFailedText, {path});
+  const bool ok = WriteWholeFile(file, image.data(), image.size(), &error);
+  resultText = FormatText(ok ? kExportSuccessText : kExportFailedText, {file.name});
   if (!ok) resultText += " (" + ErrorReason(error) + ")";
   return ok;
 }
 
-bool ProfileState::ImportProfile(const std::string& path, std::string& resultText, Failure* fault) {
-  resultText = InvalidProfileText(path);
+bool ProfileState::ImportProfile(const FileRef& file, std::string& resultText, Failure* fault) {
+  resultText = InvalidProfileText(file.name);
   int readError = 0;
-  auto data = ReadFileBytes(path, kExportFileSize, &readError);
+  auto data = ReadFileBytes(file, kExportFileSize, &readError);
   if (!data) {
     if (fault) *fault = CheckProfileRecord(data, readError).error();
     return false;
@@ -275,7 +275,7 @@ bool ProfileState::ImportProfile(const std::string& path, std::string& resultTex
       std::copy(std::begin(imported.buttonMacroIds), std::end(imported.buttonMacroIds), slot.buttonMacroIds);
   }
   std::copy(std::begin(slot.buttonMacroIds), std::end(slot.buttonMacroIds), macroTable_.begin());
-  resultText = FormatText(kImportSuccessText, {path});
+  resultText = FormatText(kImportSuccessText, {file.name});
   return true;
 }
 

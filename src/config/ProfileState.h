@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ProfileConfig.h"
+#include "platform/FileUtil.h"
 #include "platform/Result.h"
 #include "platform/UserNotifier.h"
 
@@ -59,9 +60,9 @@ class ProfileState {
   // After a successful write to the mouse: macro table into the slot, profile, store. False when either
   // file was not saved.
   bool SaveAfterWrite();
-  // Export and import; `resultText` receives the message for the user (path filled in).
-  bool ExportProfile(const std::string& path, std::string& resultText);
-  bool ImportProfile(const std::string& path, std::string& resultText, Failure* fault = nullptr);
+  // Export and import; `resultText` receives the message for the user (the file's name filled in).
+  bool ExportProfile(const FileRef& file, std::string& resultText);
+  bool ImportProfile(const FileRef& file, std::string& resultText, Failure* fault = nullptr);
   // Factory settings in memory; nothing is written here.
   void RestoreDefaults();
 

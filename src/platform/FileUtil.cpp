@@ -46,6 +46,73 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, 
   return data;
 }
 
+namespace {
+
+// A handed-over descriptor is usable when it is a regular file opened with the access asked for.
+int CheckHandedOver(int fd, bool forWriting) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return errno;
+  const int mode = flags & O_ACCMODE;
+  const bool allowed = forWriting ? (mode == O_WRONLY || mode == O_RDWR) : (mode == O_RDONLY || mode == O_RDWR);
+  return allowed ? 0 : EBADF;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const FileRef& file, std::size_t maxBytes, int* error) {
+  if (file.fd < 0) return ReadFileBytes(file.name, maxBytes, error);
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = CheckHandedOver(file.fd, false);
+  if (err != 0) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[65536];
+  // pread: the descriptor's offset is shared with the process that handed it over.
+  while (data.size() < maxBytes) {
+    const std::size_t want = std::min(sizeof buf, maxBytes - data.size());
+    const ssize_t n = ::pread(file.fd, buf, want, static_cast<off_t>(data.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buf, buf + n);
+  }
+  return data;
+}
+
+bool WriteWholeFile(const FileRef& file, const void* data, std::size_t size, int* error) {
+  if (file.fd < 0) return WriteFileAtomic(file.name, data, size, error);
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  err = CheckHandedOver(file.fd, true);
+  if (err != 0) return false;
+  if (::ftruncate(file.fd, 0) != 0) {
+    err = errno;
+    return false;
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(file.fd, bytes + done, size - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(file.fd) != 0) {
+    err = errno;
+    return false;
+  }
+  return true;
+}
+
 long ReadRecordFile(const std::string& path, void* record, std::size_t size, int* error) {
   auto data = ReadFileBytes(path, size, error);
   if (!data) return -1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orbeko {
@@ -11,9 +12,23 @@ namespace orbeko {
 // The optional `error` receives the errno of a failure (ENOENT/ENOTDIR: file or folder missing;
 // EACCES/EPERM/EROFS: access denied), so callers can tell the user which it was.
 
+// A file to import from or export to: a path this process opens, or a file another process opened and
+// handed over as a descriptor, which is read and written through that descriptor and never reopened by
+// name, so nothing is done to it beyond what that process could do itself. `name` is how texts name it.
+struct FileRef {
+  FileRef(std::string path) : name(std::move(path)) {}  // NOLINT(google-explicit-constructor): a path is a file
+  FileRef(int descriptor, std::string shownName) : name(std::move(shownName)), fd(descriptor) {}
+  std::string name;
+  int fd = -1;  // -1: open `name`
+};
+
 // Reads at most `maxBytes` bytes of a file; nullopt when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX,
                                                        int* error = nullptr);
+
+// The same for a FileRef. A descriptor is read from its start; it must be a regular file open for reading
+// (else EBADF, or EINVAL for a pipe, socket or device, which could block or never end).
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const FileRef& file, std::size_t maxBytes, int* error);
 
 // Reads a fixed-size record: a short file leaves the rest zero-filled, a long one is read only up
 // to the record size. Returns the number of bytes read, or -1 when the file cannot be opened.
@@ -24,6 +39,10 @@ long ReadRecordFile(const std::string& path, void* record, std::size_t size, int
 // and the temporary file is removed. An existing file we may not write is refused (EACCES), as opening
 // it for writing would be.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size, int* error = nullptr);
+
+// Writes a whole file: a path through WriteFileAtomic; a descriptor (a regular file open for writing, else
+// EBADF / EINVAL) is cut to nothing, written from its start and flushed.
+bool WriteWholeFile(const FileRef& file, const void* data, std::size_t size, int* error = nullptr);
 
 // Keeps the file at `path` as it is now under a name of its own beside it, before something is written
 // over it: "<path>.damaged", or "<path>.damaged-2", "-3" ... when that name is taken, so no earlier copy

@@ -1,9 +1,12 @@
 #include "session/DriverSession.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "config/FileMessages.h"
+#include "config/MacroRecord.h"
 #include "config/UsbIds.h"
 #include "device/EmulatedDeviceMonitor.h"
 #include "device/EmulatedPresenceControl.h"
@@ -159,16 +162,48 @@ Status DriverSession::SwitchProfile(int slot) {
   return Failure{"profile " + std::to_string(slot + 1) + " could not be loaded"};
 }
 
-Result<std::string> DriverSession::ImportProfile(const std::string& path) {
+Result<std::string> DriverSession::ImportProfile(const FileRef& file) {
   std::string result;
   Failure fault;
-  if (!profiles_.ImportProfile(path, result, &fault)) return Failure{WithReason(result, fault.reason), fault.error};
+  if (!profiles_.ImportProfile(file, result, &fault)) return Failure{WithReason(result, fault.reason), fault.error};
   return result;
 }
 
-Result<std::string> DriverSession::ExportProfile(const std::string& path) {
+Result<std::string> DriverSession::ExportProfile(const FileRef& file) {
   std::string result;
-  if (!profiles_.ExportProfile(path, result)) return Failure{WithReason(result, {})};
+  if (!profiles_.ExportProfile(file, result)) return Failure{WithReason(result, {})};
+  return result;
+}
+
+Result<DriverSession::MacroImported> DriverSession::ImportMacro(const FileRef& file) {
+  MacroImported done;
+  Failure fault;
+  switch (macros_.ImportMacroRecord(file, done.message, &done.group, &fault)) {
+    case MacroLibrary::ImportResult::kImported:
+      done.message = file.name + " imported into \"" + MacroGroupButtonText(done.group) + "\".";
+      return done;
+    case MacroLibrary::ImportResult::kAlreadyPresent:
+      done.message = file.name + " is already in the macro library.";
+      done.group = 0;
+      return done;
+    case MacroLibrary::ImportResult::kNoFreeSlot:
+      return Failure{"the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)"};
+    case MacroLibrary::ImportResult::kUnreadable:
+      return Failure{WithReason(done.message, fault.reason), fault.error};
+    case MacroLibrary::ImportResult::kNotSaved:
+      break;
+  }
+  return Failure{file.name + " was not imported."};
+}
+
+Result<std::string> DriverSession::ExportMacro(std::int32_t id, const FileRef& file) {
+  if (!macros_.FindMacroRecord(id)) {
+    char text[40];
+    std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
+    return Failure{text, EINVAL};
+  }
+  std::string result;
+  if (!macros_.ExportMacroRecord(id, file, result)) return Failure{result};
   return result;
 }
 

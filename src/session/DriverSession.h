@@ -15,6 +15,7 @@
 #include "device/CUSBDriver.h"
 #include "device/HidBackendFactory.h"
 #include "platform/FdWatcher.h"
+#include "platform/FileUtil.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/PointerSettings.h"
 #include "platform/Result.h"
@@ -117,11 +118,20 @@ class DriverSession {
   // On the receiver's thread after ArrivalOpened: joins the opener and takes the result.
   bool FinishArrival(bool opened);
 
-  // Profiles (slot 0..4) and files, as the commands use them.
+  // Profiles (slot 0..4) and files, as the commands use them. A file is a path or a descriptor another
+  // process handed over (see FileRef).
   Status SwitchProfile(int slot);
-  // "<path> was imported/exported ..." on success; the documented text and the reason on failure.
-  Result<std::string> ImportProfile(const std::string& path);
-  Result<std::string> ExportProfile(const std::string& path);
+  // "<name> was imported/exported ..." on success; the documented text and the reason on failure.
+  Result<std::string> ImportProfile(const FileRef& file);
+  Result<std::string> ExportProfile(const FileRef& file);
+  // One macro record into the library (saved) or out of it. An import names the group it went into;
+  // one already present is no failure, its message says so.
+  struct MacroImported {
+    std::string message;
+    int group = 0;
+  };
+  Result<MacroImported> ImportMacro(const FileRef& file);
+  Result<std::string> ExportMacro(std::int32_t id, const FileRef& file);
   // The statistics file's counters (all zero while there is no file yet) and setting them to zero.
   Result<StatisticsRecord> ReadStatistics() const;
   Status ResetStatistics();

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -52,6 +54,46 @@ TEST(FileUtilTest, RecordReadZeroFillsShortAndCutsLongFiles) {
   EXPECT_EQ(ReadRecordFile(dir / "long", record, 4), 4);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 4), "abcd");
   EXPECT_EQ(ReadRecordFile(dir / "none", record, 4), -1);
+}
+
+// A handed-over descriptor is used only as it was opened: a read-only one cannot be written through,
+// a pipe is never waited on, and a read starts at the file's start whatever the sender's offset.
+TEST(FileUtilTest, HandedOverDescriptorsAreUsedOnlyAsOpened) {
+  TempDir dir;
+  const std::string path = dir / "export.cfg";
+  WriteFile(path, "old contents, longer");
+  struct Case {
+    int flags;
+    bool readable;
+    bool writable;
+  };
+  for (const Case& c : {Case{O_RDONLY, true, false}, Case{O_WRONLY, false, true}, Case{O_RDWR, true, true}}) {
+    SCOPED_TRACE(c.flags);
+    WriteFile(path, "old contents, longer");
+    const int fd = ::open(path.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::lseek(fd, 5, SEEK_SET);
+    int error = 0;
+    const auto read = ReadFileBytes(FileRef(fd, "shown"), 100, &error);
+    EXPECT_EQ(read.has_value(), c.readable);
+    if (read) {
+      EXPECT_EQ(std::string(read->begin(), read->end()), "old contents, longer");
+    } else {
+      EXPECT_EQ(error, EBADF);
+    }
+    EXPECT_EQ(WriteWholeFile(FileRef(fd, "shown"), "new", 3, &error), c.writable);
+    EXPECT_EQ(ReadFile(path), c.writable ? "new" : "old contents, longer");
+    ::close(fd);
+  }
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  int error = 0;
+  EXPECT_FALSE(ReadFileBytes(FileRef(pipe[0], "pipe"), 100, &error));
+  EXPECT_EQ(error, EINVAL);
+  EXPECT_FALSE(WriteWholeFile(FileRef(pipe[1], "pipe"), "x", 1, &error));
+  EXPECT_EQ(error, EINVAL);
+  ::close(pipe[0]);
+  ::close(pipe[1]);
 }
 
 TEST(TextUtilTest, FormatTextFillsPlaceholdersInOrder) {
