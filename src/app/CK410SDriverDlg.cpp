@@ -213,6 +213,7 @@ bool CK410SDriverDlg::Initialize() {
   profiles().onProfileChanged = [this] {
     mainSet_->RefreshFromProfile();
     led_->RefreshFromProfile();
+    if (bus_) bus_->ProfileSwitched();
   };
   profiles().LoadProfileStore();
   // Each of the mouse's interfaces comes and goes on its own: the session acts once per plug.
@@ -228,6 +229,7 @@ bool CK410SDriverDlg::Initialize() {
     CloseWindow();
     return false;
   }
+  if (running) StartBusService();
   return running;
 }
 
@@ -427,7 +429,13 @@ int CK410SDriverDlg::idle() const {
 }
 
 void CK410SDriverDlg::ApplyProgress(int percent) {
-  PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+  if (!busApply_) PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+  QMetaObject::invokeMethod(
+      this,
+      [this, percent] {
+        if (bus_) bus_->Progress(percent);
+      },
+      Qt::QueuedConnection);
 }
 
 void CK410SDriverDlg::ApplyFinished(const ApplySequence::Outcome& outcome) {
@@ -538,13 +546,15 @@ void CK410SDriverDlg::HideToTray() {
   app_.hooks().SetRecording(0, 0);
 }
 
-void CK410SDriverDlg::OnProfileClicked(int index) {
+Status CK410SDriverDlg::OnProfileClicked(int index) {
   for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == index);
-  if (session_.SwitchProfile(index)) return;
+  Status switched = session_.SwitchProfile(index);
+  if (switched) return switched;
   // The switch did not happen: the buttons show the slot the next apply writes.
   for (int i = 0; i < 5; ++i) {
     profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == profiles().currentSlot());
   }
+  return switched;
 }
 
 void CK410SDriverDlg::OnApplyClicked() {
@@ -572,11 +582,13 @@ void CK410SDriverDlg::OnRestoreDefaults() {
 }
 
 void CK410SDriverDlg::OnApplySucceeded() {
-  profiles().SaveAfterWrite();
+  const bool saved = profiles().SaveAfterWrite();
   app_.hooks().RemoveHooks();
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);
+  busApply_ = false;
   session_.ApplyHandled();
+  if (bus_) bus_->ApplyEnded(session_.lastApplyOutcome(), saved);
 }
 
 void CK410SDriverDlg::OnApplyFailed(int code) {
@@ -584,9 +596,55 @@ void CK410SDriverDlg::OnApplyFailed(int code) {
   progress_->CloseAfterFailure();
   // The box keeps its fixed text; standard error adds why the mouse refused the step.
   std::fprintf(stderr, "orbeko-driver: %s\n", session_.lastApplyOutcome().Line().c_str());
-  app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
+  // An apply asked for on the bus is answered there, not in a box nobody at the bus caller sees.
+  if (!busApply_.exchange(false)) app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
   session_.ApplyHandled();
   applyButton_->SetSelected(false);
+  if (bus_) bus_->ApplyEnded(session_.lastApplyOutcome(), false);
+}
+
+void CK410SDriverDlg::StartBusService() {
+  bus_ = std::make_unique<DriverBusService>(session_, static_cast<DriverBusHost&>(*this));
+  if (const Status registered = bus_->Register(); !registered) {
+    // The window works without it; orbeko-ctl then works alone.
+    if (app_.options().verbose) {
+      std::fprintf(stderr, "orbeko-driver: not serving orbeko-ctl on the session bus: %s\n",
+                   registered.error().reason.c_str());
+    }
+    bus_.reset();
+  }
+}
+
+bool CK410SDriverDlg::BusBusy() const {
+  return !session_.ApplyIdle();
+}
+
+Status CK410SDriverDlg::BusSwitchProfile(int slot) {
+  return OnProfileClicked(slot);
+}
+
+Status CK410SDriverDlg::BusStartApply() {
+  if (!session_.CanApply()) return Failure{"an apply is running"};
+  busApply_ = true;
+  app_.applyEvent->Set();
+  return {};
+}
+
+void CK410SDriverDlg::BusProfileReplaced() {
+  mainSet_->RefreshFromProfile();
+  led_->RefreshFromProfile();
+}
+
+void CK410SDriverDlg::BusCountersReset() {
+  sts_->ShowCountersReset();
+}
+
+void CK410SDriverDlg::BusShowWindow() {
+  ShowFromTray();
+}
+
+QString CK410SDriverDlg::BusModel() const {
+  return QString::fromStdString(app_.deviceModel);
 }
 
 void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
@@ -626,6 +684,7 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
   }
   ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
+  if (bus_) bus_->MouseCame();
   if (!session_.ApplyIdle()) {
     session_.ApplyHandled();
     applyButton_->SetSelected(false);
@@ -637,6 +696,7 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
 
 void CK410SDriverDlg::MouseRemoved(bool applyRunning) {
   if (closing_) return;
+  if (bus_) bus_->MouseWent();
   app_.hooks().RemoveHooks();
   // A running apply fails on its next command and reports that itself.
   if (applyRunning) return;
@@ -822,6 +882,8 @@ void CK410SDriverDlg::CloseWindow() {
   destroy(sts_);
   destroy(support_);
   termination_.reset();
+  // Off the bus before the mouse closes: a command line that asks now works alone instead.
+  bus_.reset();
   app_.hooks().RemoveHooks();
   app_.hooks().ForgetWindow(&sink_);
   session_.Shutdown();

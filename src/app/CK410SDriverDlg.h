@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
+#include "app/DriverBusService.h"
 #include "config/ProfileState.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
@@ -43,7 +45,7 @@ class SignalPipe;
 // The program's one top-level window: the skinned face with its tabs, profile and apply buttons, the six
 // pages, the tray icon, and the mouse as the window sees it (start-up, arrival and removal, apply,
 // the PC-side functions of intercepted buttons). Closing it ends the program.
-class CK410SDriverDlg final : public QDialog, private SessionEvents {
+class CK410SDriverDlg final : public QDialog, private SessionEvents, private DriverBusHost {
   Q_OBJECT
 
  public:
@@ -102,6 +104,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents {
   CDlgMacro* macroPage() const { return macro_; }
   CDlgSts* statsPage() const { return sts_; }
   CDlgSupport* supportPage() const { return support_; }
+  // The interface on the session bus; null until the start-up is done, or when the bus refused it.
+  DriverBusService* busService() const { return bus_.get(); }
   // The hint numbers of the polygon buttons whose rectangle (grown by one pixel) holds `point`.
   std::vector<int> HintsAt(const QPoint& point) const;
 
@@ -132,6 +136,16 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents {
   void ApplyFinished(const ApplySequence::Outcome& outcome) override;
   void ArrivalOpened(bool opened) override;
   void MouseRemoved(bool applyRunning) override;
+  // What the bus interface asks of the window.
+  bool BusBusy() const override;
+  Status BusSwitchProfile(int slot) override;
+  Status BusStartApply() override;
+  void BusProfileReplaced() override;
+  void BusCountersReset() override;
+  void BusShowWindow() override;
+  QString BusModel() const override;
+  // Serves orbeko-ctl and scripts on the session bus once the window runs.
+  void StartBusService();
 
   void OnSetLanguage(quintptr wParam, qintptr lParam);
   void OnTrayEvent(qintptr code);
@@ -144,7 +158,7 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents {
   void OnApplyClicked();
   void OnRestoreDefaults();
   void RunApply();
-  void OnProfileClicked(int index);
+  Status OnProfileClicked(int index);
   void OnLanguageClicked();
   void HideToTray();
   void ShowFromTray();
@@ -188,6 +202,9 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents {
   std::unique_ptr<CDlgProgress> progress_;
   std::unique_ptr<SignalPipe> termination_;
   std::unique_ptr<FirmwareUpdater> updater_;
+  std::unique_ptr<DriverBusService> bus_;
+  // The running apply was asked for on the bus: no progress window and no box, the caller gets the answer.
+  std::atomic<bool> busApply_{false};
   bool closing_ = false;
   bool closeRequested_ = false;
   bool lost_ = false;  // removed while idle: the program ends

@@ -75,6 +75,56 @@ Status DriverSession::Open(const OpenRetries& retries, const std::function<bool(
   return Failure{device_.lastError()};
 }
 
+namespace {
+
+// Why `path` cannot be opened both ways, as the backend says it; "" when it opens now.
+std::string OpenFailure(HidBackend& backend, const std::string& path) {
+  for (const HidAccess access : {HidAccess::kRead, HidAccess::kWrite}) {
+    const int handle = backend.Open(path, access);
+    if (handle == HidBackend::kInvalidHandle) {
+      const std::string reason = backend.lastError();
+      return reason.empty() ? "cannot be opened for reading and writing" : reason;
+    }
+    backend.Close(handle);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<DriverSession::InterfaceRow> DriverSession::Interfaces() {
+  std::vector<InterfaceRow> rows;
+  const std::string openPath = opened_ ? device_.OpenPath() : std::string();
+  bool beforeOpened = true;  // interfaces ahead of the opened one were tried and failed
+  for (const auto& info : backend().Enumerate()) {
+    if (info.vendorId != CUSBDriver::kVendorId || info.productId != CUSBDriver::kProductId) continue;
+    const HidChannelMatch match = CUSBDriver::FindVendorChannel(info.reportDescriptor);
+    InterfaceRow row{info.path, "-", "-", {}};
+    if (info.reportDescriptor.empty()) {
+      row.note = "report descriptor not readable";
+    } else if (!match.parsed) {
+      row.note = "invalid report descriptor";
+    } else if (!match.found) {
+      row.note = "no vendor channel";
+    } else {
+      row.reportId = std::to_string(match.reportId);
+      row.reportLength = std::to_string(match.reportCount + 1);
+      if (match.tooLong) {
+        row.note = "report too long";
+      } else if (opened_ && info.path == openPath) {
+        row.note = "opened";
+        beforeOpened = false;
+      } else if (beforeOpened) {
+        row.note = OpenFailure(backend(), info.path);
+        // It opens now: it was gone or busy a moment ago.
+        if (row.note.empty()) row.note = "cannot be opened for reading and writing";
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 int DriverSession::FirmwareVersion() {
   int version = 0;
   return device_.GetFirmwareVersion(&version) == 1 ? version : 0;
@@ -189,7 +239,8 @@ Result<DriverSession::MacroImported> DriverSession::ImportMacro(const FileRef& f
     case MacroLibrary::ImportResult::kNoFreeSlot:
       return Failure{"the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)"};
     case MacroLibrary::ImportResult::kUnreadable:
-      return Failure{WithReason(done.message, fault.reason), fault.error};
+      // A readable file that holds no macro record is a bad message, not the system's error.
+      return Failure{WithReason(done.message, fault.reason), fault.error != 0 ? fault.error : EBADMSG};
     case MacroLibrary::ImportResult::kNotSaved:
       break;
   }

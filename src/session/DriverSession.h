@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
@@ -90,6 +91,15 @@ class DriverSession {
   // Why the last open failed; LinkFailure::kAccessDenied when only the node's permissions stood in the way.
   LinkFailure lastOpenFailure() const { return device_.lastFailure(); }
   std::string lastOpenError() const { return device_.lastError(); }
+  // The mouse's HID interfaces as `orbeko-ctl list` shows them: the vendor channel each offers and what
+  // stands in the way of the ones ahead of the opened one. Empty when no interface has the mouse's USB id.
+  struct InterfaceRow {
+    std::string path;
+    std::string reportId;      // "-" without a vendor channel
+    std::string reportLength;  // "-" likewise
+    std::string note;
+  };
+  std::vector<InterfaceRow> Interfaces();
   // The firmware version as the mouse reports it (tens * 10 + units); 0 when it did not answer.
   int FirmwareVersion();
 
@@ -125,7 +135,9 @@ class DriverSession {
   Result<std::string> ImportProfile(const FileRef& file);
   Result<std::string> ExportProfile(const FileRef& file);
   // One macro record into the library (saved) or out of it. An import names the group it went into;
-  // one already present is no failure, its message says so.
+  // one already present is no failure, its message says so. A file at fault fails with an error number
+  // (EBADMSG: readable, but no macro record); a full library or a failed save without one. An id not in
+  // the library fails with EINVAL.
   struct MacroImported {
     std::string message;
     int group = 0;

@@ -110,9 +110,13 @@ void CDlgSts::SaveIfChanged() {
 void CDlgSts::OnReset() {
   const char* question = BuiltInText("Do you want to reset trophy data ?", "确定要重置奖杯和统计数据么？");
   if (context_.notifier.ShowInfoBox(question, true) != 1) return;
+  context_.counters.Reset();
+  ShowCountersReset();
+}
+
+void CDlgSts::ShowCountersReset() {
   trophyLevel_ = 0;
   shownLevel_ = kNoLevel;
-  context_.counters.Reset();
   RefreshLevel();
   update();
 }

@@ -46,6 +46,9 @@ class CDlgSts final : public CPage {
   void SaveStatistics();
   // Asks, then sets everything back to zero and saves.
   void OnReset();
+  // The counters were set to zero from outside the page (orbeko-ctl stats --reset): trophies and numbers
+  // start over on screen too.
+  void ShowCountersReset();
   // One periodic save: only when something was counted since the last one; a lasting failure is told once.
   void SaveIfChanged();
 
