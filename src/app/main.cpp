@@ -1,14 +1,61 @@
 // orbeko-driver: the desktop program that configures the Orbeko K-Gaming mouse.
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 
+#include <cstring>
 #include <memory>
 
 #include "app/CK410SDriverApp.h"
+#include "platform/Autostart.h"
+#include "platform/SingleInstance.h"
 #include "support/FirmwareHandOff.h"
 
+namespace {
+
+bool HasArgument(int argc, char* argv[], const char* argument) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], argument) == 0) return true;
+  }
+  return false;
+}
+
+// Whether a copy of this user's already listens on the single-instance socket. Only a connection, nothing
+// sent: the running copy drops it unread. A listener of another user (a foreign socket in a shared
+// folder) does not count.
+bool OwnCopyRuns() {
+  const QByteArray path = QFile::encodeName(orbeko::SingleInstance::RuntimeFolder() + QLatin1Char('/') +
+                                            QLatin1String(orbeko::SingleInstance::kDefaultName));
+  sockaddr_un address{};
+  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  const bool runs = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                    ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+  ::close(fd);
+  return runs;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // The user unit's start condition on plug: the answer of the "Start with the desktop" box (its autostart
+  // entry), before any Qt object, so it needs no display and takes no time.
+  if (argc == 2 && std::strcmp(argv[1], "--autostart-enabled") == 0) {
+    return orbeko::Autostart(std::string()).IsEnabled() ? 0 : 1;
+  }
+  // A hidden start (the log-in's autostart entry, the plug's unit) while a copy runs has nothing to do:
+  // handing over as a second start does would bring that copy's window up unasked.
+  if (HasArgument(argc, argv, orbeko::Autostart::kHiddenOption) && OwnCopyRuns()) return 0;
   // The first look for a mouse in firmware-update mode comes before anything else, so the half second
   // until the second look passes while the program connects to the desktop and builds its window.
   auto firmwareLooks = std::make_shared<orbeko::FirmwareModeLooks>(orbeko::FirmwareModeLooks::OfThisSystem());
