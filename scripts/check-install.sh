@@ -53,6 +53,8 @@ grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)"
 
 echo "-- the unpacked package runs"
 dpkg-deb -x "$deb" "$work/pkg"
+# The user unit started on plug names the package's own program, and the rule asks for that unit.
+scripts/verify-units.sh --root "$work/pkg" >/dev/null
 home="$work/home"
 mkdir -p "$home/ORBEKO/7316"
 printf '[Orbeko]\nDeviceModel=K46\n' >"$home/ORBEKO/7316/DeviceModel.ini"

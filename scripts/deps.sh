@@ -27,6 +27,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # the installation and the Debian package (scripts/check-install.sh)
   dpkg-dev lintian desktop-file-utils appstream man-db zsh
+  # systemd-analyze, which checks the user unit (scripts/verify-units.sh)
+  systemd
   # fonts for the skins and the windows (Latin and CJK)
   fonts-dejavu-core fonts-noto-cjk
   # opening files and web pages
