@@ -41,7 +41,7 @@ for unit in "${units[@]}"; do
   echo "$(basename "$unit"): verified"
 done
 
-# Every user unit a rule asks for on plug is one that is installed.
+# Every user unit a rule asks for on plug (a list split at spaces, as systemd reads it) is installed.
 for wanted in $(sed -nE 's/.*ENV\{SYSTEMD_USER_WANTS\}\+?="([^"]*)".*/\1/p' "${rules[@]}"); do
   if [ ! -f "$root/usr/lib/systemd/user/$wanted" ]; then
     echo "a udev rule asks for $wanted, which is not installed" >&2
