@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <cstring>
 
 #include "config/MacroLibrary.h"
@@ -48,8 +49,8 @@ uint Slot(DriverSession& session) {
 
 }  // namespace
 
-DriverBusService::DriverBusService(DriverSession& session, DriverBusHost& host, QObject* parent)
-    : QObject(parent), session_(session), host_(host) {
+DriverBusService::DriverBusService(DriverSession& session, DriverBusHost& host, QDBusConnection bus)
+    : session_(session), host_(host), bus_(std::move(bus)) {
   qRegisterMetaType<QDBusUnixFileDescriptor>();
   qDBusRegisterMetaType<OrbekoInterfaceRow>();
   qDBusRegisterMetaType<OrbekoInterfaceRows>();
@@ -57,13 +58,12 @@ DriverBusService::DriverBusService(DriverSession& session, DriverBusHost& host, 
 
 DriverBusService::~DriverBusService() {
   if (!registered_) return;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  bus.unregisterObject(QString::fromLatin1(bus::kObjectPath));
-  bus.unregisterService(QString::fromLatin1(bus::kServiceName));
+  bus_.unregisterObject(QString::fromLatin1(bus::kObjectPath));
+  bus_.unregisterService(QString::fromLatin1(bus::kServiceName));
 }
 
 Status DriverBusService::Register() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection& bus = bus_;
   if (!bus.isConnected()) return Failure{"no session bus (" + bus.lastError().message().toStdString() + ")"};
   const auto options =
       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties;
@@ -102,7 +102,7 @@ QString DriverBusService::dataFolder() const {
 
 bool DriverBusService::Allowed() {
   // A session bus belongs to one user, but root may connect to anyone's: its calls are not ours to serve.
-  const QDBusReply<uint> uid = connection().interface()->serviceUid(message().service());
+  const QDBusReply<uint> uid = bus_.interface()->serviceUid(message().service());
   if (uid.isValid() && uid.value() == ::getuid()) return true;
   Refuse(bus::kErrorNotAllowed, "only the user running " + std::string(bus::kOwnerProgram) + " may call it");
   return false;
@@ -164,8 +164,7 @@ void DriverBusService::ApplyEnded(const ApplySequence::Outcome& outcome, bool sa
   if (!pendingApply_) return;
   QDBusMessage call = *pendingApply_;
   pendingApply_.reset();
-  // Outside a call: the connection is the session bus itself, not the call's context.
-  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection& bus = bus_;
   if (!outcome.succeeded()) {
     bus.send(call.createErrorReply(QString::fromLatin1(bus::kErrorApplyFailed), Qs(outcome.Line())));
     return;
@@ -212,7 +211,7 @@ void DriverBusService::NotifyChanged(const QStringList& names) {
                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("PropertiesChanged"));
   changed << QString::fromLatin1(bus::kInterface) << values << QStringList();
-  QDBusConnection::sessionBus().send(changed);
+  bus_.send(changed);
 }
 
 void DriverBusService::SwitchProfile(uint slot) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -58,7 +59,8 @@ class DriverBusService final : public QObject, protected QDBusContext {
   Q_PROPERTY(QString DataFolder READ dataFolder)
 
  public:
-  DriverBusService(DriverSession& session, DriverBusHost& host, QObject* parent = nullptr);
+  // `bus`: the session bus (a test's own in tests).
+  DriverBusService(DriverSession& session, DriverBusHost& host, QDBusConnection bus = QDBusConnection::sessionBus());
   ~DriverBusService() override;
 
   // Takes the name on the session bus; the failure says why (another program holds it, no bus).
@@ -112,6 +114,7 @@ class DriverBusService final : public QObject, protected QDBusContext {
 
   DriverSession& session_;
   DriverBusHost& host_;
+  QDBusConnection bus_;
   bool registered_ = false;
   // The Apply call waiting for its apply's end, and where the pointer notes of this apply begin.
   std::optional<QDBusMessage> pendingApply_;

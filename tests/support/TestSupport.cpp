@@ -4,11 +4,14 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,6 +164,47 @@ MacroRecord SampleMacro(std::int32_t id, const char* name, int events) {
   for (int i = 0; i < events; ++i) r.events[i] = MakeMacroEvent(i % 2 ? kMacroKeyUp : kMacroKeyDown, 0x41);
   r.SetName(name);
   return r;
+}
+
+PrivateSessionBus::PrivateSessionBus(bool everyUser) {
+  const std::string config = dir_ / "bus.conf";
+  ::chmod(dir_.path().c_str(), 0755);  // other users reach the socket only through it
+  WriteFile(config,
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:path=" +
+                (dir_ / "bus") + "</listen><auth>EXTERNAL</auth>" + (everyUser ? "<allow_anonymous/>" : "") +
+                "<policy context=\"default\">" + (everyUser ? "<allow user=\"*\"/>" : "") +
+                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                "<allow own=\"*\"/></policy></busconfig>\n");
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return;
+  }
+  daemon_ = ::fork();
+  if (daemon_ == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    const std::string option = "--config-file=" + config;
+    ::execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address", nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  char c = 0;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+  ::close(out[0]);
+  if (address_.empty()) {
+    ADD_FAILURE() << "dbus-daemon did not start (scripts/deps.sh installs it)";
+    return;
+  }
+  env_.emplace("DBUS_SESSION_BUS_ADDRESS", address_);
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+  env_.reset();
+  if (daemon_ <= 0) return;
+  ::kill(daemon_, SIGTERM);
+  ::waitpid(daemon_, nullptr, 0);
 }
 
 }  // namespace orbeko::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,6 +43,25 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// A session bus of the test's own (dbus-daemon), made the bus of this process and of the programs it
+// starts through DBUS_SESSION_BUS_ADDRESS while it lives. `everyUser` lets other users' processes connect
+// too, as a program must be seen refusing them.
+class PrivateSessionBus {
+ public:
+  explicit PrivateSessionBus(bool everyUser = false);
+  ~PrivateSessionBus();
+  PrivateSessionBus(const PrivateSessionBus&) = delete;
+  PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+  // Empty when the daemon did not start (a test failure has been recorded).
+  const std::string& address() const { return address_; }
+
+ private:
+  TempDir dir_;
+  pid_t daemon_ = -1;
+  std::string address_;
+  std::optional<ScopedEnv> env_;
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);
