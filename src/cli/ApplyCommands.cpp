@@ -4,13 +4,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 
+#include "cli/CtlRoute.h"
 #include "cli/CtlSession.h"
+#include "cli/DriverBusClient.h"
+#include "config/FileMessages.h"
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
 #include "device/ApplySequence.h"
 #include "platform/FileUtil.h"
 #include "platform/PointerSettings.h"
+#include "platform/TextUtil.h"
+#include "session/BusNames.h"
 
 namespace orbeko::ctl {
 
@@ -53,11 +60,34 @@ bool ParseSlot(const std::vector<std::string>& args, int& slot) {
   return true;
 }
 
+constexpr char kApplyUsage[] = "apply takes [--slot N] with N from 1 to 5";
+
+void PrintSaved(int profile) {
+  std::fprintf(stderr, "Profile %d written to the mouse and saved.\n", profile);
+}
+
+// The running program switches, writes and saves; its progress and its notes on the desktop's pointer
+// settings are shown as an apply here shows them.
+int ApplyThroughOwner(CtlContext& context, int slot) {
+  ProgressBar bar;
+  const Result<ApplyReport> done =
+      context.owner->Apply(static_cast<unsigned>(slot), [&](int percent) { bar.Show(percent); });
+  if (!done) {
+    bar.Abort();
+    if (IsInvalidArgs(done.error())) return UsageError(kApplyUsage);
+    return Failure(done.error().reason);
+  }
+  for (const auto& note : done->notes) std::fprintf(stderr, "%s\n", note.c_str());
+  PrintSaved(static_cast<int>(done->profile));
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunApply(CtlContext& context, const std::vector<std::string>& args) {
   int slot = 0;
-  if (!ParseSlot(args, slot)) return UsageError("apply takes [--slot N] with N from 1 to 5");
+  if (!ParseSlot(args, slot)) return UsageError(kApplyUsage);
+  if (context.owner) return ApplyThroughOwner(context, slot);
 
   CtlSession session(context);
   ProfileState& profiles = session.profiles();
@@ -107,7 +137,7 @@ int RunApply(CtlContext& context, const std::vector<std::string>& args) {
     std::fprintf(stderr, "Profile %d written to the mouse, but not saved.\n", profiles.currentSlot() + 1);
     return kExitFailure;
   }
-  std::fprintf(stderr, "Profile %d written to the mouse and saved.\n", profiles.currentSlot() + 1);
+  PrintSaved(profiles.currentSlot() + 1);
   return kExitOk;
 }
 
@@ -127,15 +157,63 @@ bool ParseId(const std::string& text, std::int32_t& id) {
   return true;
 }
 
-int MacroList(MacroLibrary& macros) {
+std::string NoMacroText(std::int32_t id) {
+  char text[40];
+  std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
+  return text;
+}
+
+// The macros the editor shows, from the library's records.
+void PrintMacroList(std::span<const MacroRecord> records) {
   std::printf("%-10s %-5s %-34s %-24s %6s  %s\n", "ID", "GROUP", "GAME", "NAME", "EVENTS", "LOOP");
-  for (int i = 0; i < MacroLibrary::kSlotCount; ++i) {
-    const MacroRecord& m = macros.slot(i);
-    // What the editor shows.
+  for (const MacroRecord& m : records) {
     if (m.IsFree() || !m.IsInUse()) continue;
     std::printf("0x%08X %-5d %-34s %-24s %6d  %s\n", static_cast<std::uint32_t>(m.id), m.Group(),
                 MacroGroupButtonText(m.Group()).c_str(), m.Name().c_str(), m.EventCount(), LoopText(m.loop).c_str());
   }
+}
+
+int MacroListThroughOwner(DriverBusClient& owner) {
+  const auto bytes = owner.GetMacroLibrary();
+  if (!bytes) return Failure(bytes.error().reason);
+  if (bytes->size() % sizeof(MacroRecord) != 0) {
+    return Failure(std::string(bus::kOwnerProgram) + " answered with a macro library of " +
+                   std::to_string(bytes->size()) + " bytes");
+  }
+  std::vector<MacroRecord> records(bytes->size() / sizeof(MacroRecord));
+  if (!records.empty()) std::memcpy(records.data(), bytes->data(), bytes->size());
+  PrintMacroList(records);
+  return kExitOk;
+}
+
+// The library is the running program's; the files are opened here, so it reads and writes only what this
+// user could.
+int MacroThroughOwner(CtlContext& context, const std::string& verb, const std::vector<std::string>& args,
+                      std::int32_t id) {
+  DriverBusClient& owner = *context.owner;
+  if (verb == "list") return MacroListThroughOwner(owner);
+  if (verb == "export") {
+    const std::string& path = args[2];
+    ExportTarget target(path);
+    if (const Status created = target.Create(); !created) {
+      return Failure(WriteFailedText(path, created.error().error));
+    }
+    const Result<std::string> done = owner.ExportMacro(static_cast<std::uint32_t>(id), target.fd(), path);
+    if (!done) return Failure(IsInvalidArgs(done.error()) ? NoMacroText(id) : done.error().reason);
+    if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
+    context.notifier.ShowSystemMessage(*done);
+    return kExitOk;
+  }
+  const std::string& path = args[1];
+  const Result<int> fd = OpenForOwner(path);
+  if (!fd) {
+    context.notifier.ShowSystemMessage(WithReason(InvalidProfileText(path), fd.error().reason));
+    return kExitFailure;
+  }
+  const Result<MacroImport> done = owner.ImportMacro(*fd, path);
+  ::close(*fd);
+  if (!done) return Failure(done.error().reason);
+  std::fprintf(stderr, "%s\n", done->message.c_str());
   return kExitOk;
 }
 
@@ -144,63 +222,61 @@ int MacroList(MacroLibrary& macros) {
 int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("macro needs list, export or import");
   const std::string& verb = args[0];
+  std::int32_t id = 0;
+  if (verb == "list" && args.size() != 1) return UsageError("macro list takes no arguments");
+  if (verb == "export" && (args.size() != 3 || !ParseId(args[1], id))) return UsageError("macro export takes ID FILE");
+  if (verb == "import" && args.size() != 2) return UsageError("macro import takes FILE");
+  if (verb != "list" && verb != "export" && verb != "import") return UsageError("unknown macro command " + verb);
+  if (context.owner) return MacroThroughOwner(context, verb, args, id);
+
   CtlSession session(context);
   MacroLibrary& macros = session.macros();
   if (verb == "list") {
-    if (args.size() != 1) return UsageError("macro list takes no arguments");
     {
       QuietWhileMissing fresh(context.notifier, macros.Path());
       macros.LoadMacroLibrary();
     }
     if (!macros.IsLoaded()) return kExitFailure;
-    return MacroList(macros);
+    PrintMacroList(std::span<const MacroRecord>(&macros.slot(0), MacroLibrary::kSlotCount));
+    return kExitOk;
   }
   if (verb == "export") {
-    std::int32_t id = 0;
-    if (args.size() != 3 || !ParseId(args[1], id)) return UsageError("macro export takes ID FILE");
     {
       QuietWhileMissing fresh(context.notifier, macros.Path());
       macros.LoadMacroLibrary();
     }
     if (!macros.IsLoaded()) return kExitFailure;
-    if (!macros.FindMacroRecord(id)) {
-      char text[40];
-      std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
-      return Failure(text);
-    }
+    if (!macros.FindMacroRecord(id)) return Failure(NoMacroText(id));
     std::string result;
     const bool ok = macros.ExportMacroRecord(id, args[2], result);
     context.notifier.ShowSystemMessage(result);
     return ok ? kExitOk : kExitFailure;
   }
-  if (verb == "import") {
-    if (args.size() != 2) return UsageError("macro import takes FILE");
-    {
-      QuietWhileMissing fresh(context.notifier, macros.Path());
-      macros.LoadMacroLibrary();
-    }
-    std::string message;
-    int group = 0;
-    orbeko::Failure fault;
-    switch (macros.ImportMacroRecord(args[1], message, &group, &fault)) {
-      case MacroLibrary::ImportResult::kImported:
-        std::fprintf(stderr, "%s imported into \"%s\".\n", args[1].c_str(), MacroGroupButtonText(group).c_str());
-        return kExitOk;
-      case MacroLibrary::ImportResult::kAlreadyPresent:
-        std::fprintf(stderr, "%s is already in the macro library.\n", args[1].c_str());
-        return kExitOk;
-      case MacroLibrary::ImportResult::kNoFreeSlot:
-        Failure("the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)");
-        return kExitFailure;
-      case MacroLibrary::ImportResult::kUnreadable:
-        context.notifier.ShowSystemMessage(WithReason(message, fault.reason));
-        return kExitFailure;
-      case MacroLibrary::ImportResult::kNotSaved:
-        std::fprintf(stderr, "%s was not imported.\n", args[1].c_str());
-        return kExitFailure;
-    }
+  {
+    QuietWhileMissing fresh(context.notifier, macros.Path());
+    macros.LoadMacroLibrary();
   }
-  return UsageError("unknown macro command " + verb);
+  std::string message;
+  int group = 0;
+  orbeko::Failure fault;
+  switch (macros.ImportMacroRecord(args[1], message, &group, &fault)) {
+    case MacroLibrary::ImportResult::kImported:
+      std::fprintf(stderr, "%s imported into \"%s\".\n", args[1].c_str(), MacroGroupButtonText(group).c_str());
+      return kExitOk;
+    case MacroLibrary::ImportResult::kAlreadyPresent:
+      std::fprintf(stderr, "%s is already in the macro library.\n", args[1].c_str());
+      return kExitOk;
+    case MacroLibrary::ImportResult::kNoFreeSlot:
+      Failure("the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)");
+      return kExitFailure;
+    case MacroLibrary::ImportResult::kUnreadable:
+      context.notifier.ShowSystemMessage(WithReason(message, fault.reason));
+      return kExitFailure;
+    case MacroLibrary::ImportResult::kNotSaved:
+      std::fprintf(stderr, "%s was not imported.\n", args[1].c_str());
+      return kExitFailure;
+  }
+  return kExitFailure;
 }
 
 }  // namespace orbeko::ctl

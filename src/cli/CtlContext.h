@@ -8,6 +8,8 @@
 
 namespace orbeko::ctl {
 
+class DriverBusClient;
+
 // Exit statuses of orbeko-ctl.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
@@ -20,6 +22,8 @@ struct CtlContext {
   AppPaths paths;
   std::string deviceModel;
   StderrNotifier notifier{2, "orbeko-ctl"};
+  // The running program the command goes through; null when it works alone.
+  DriverBusClient* owner = nullptr;
 };
 
 // A file the program has not written yet reads as the defaults: loading it says nothing then, where the
@@ -35,14 +39,18 @@ class QuietWhileMissing {
   StderrNotifier& notifier_;
 };
 
-// One sub-command: name, one-line usage, help text, its entry point (arguments after the name) and
-// whether it reads or writes the data folder (which is then swept of dead saves' temporaries first).
+// What a command works on. Either goes through the running program when it holds them.
+inline constexpr unsigned kUsesDataFolder = 1;  // working alone, the folder is first swept of dead saves' temporaries
+inline constexpr unsigned kUsesMouse = 2;
+
+// One sub-command: name, one-line usage, help text, its entry point (arguments after the name) and what
+// it works on (kUses... bits).
 struct CtlCommand {
   const char* name;
   const char* usage;
   const char* help;
   int (*run)(CtlContext& context, const std::vector<std::string>& args);
-  bool usesDataFolder;
+  unsigned uses;
 };
 
 // Prints "orbeko-ctl: <text>" to stderr and returns kExitUsage.

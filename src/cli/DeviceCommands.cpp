@@ -1,8 +1,10 @@
 #include "cli/DeviceCommands.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "cli/CtlSession.h"
+#include "cli/DriverBusClient.h"
 #include "config/FirmwareManifest.h"
 #include "config/SupportSettings.h"
 #include "device/CUSBDriver.h"
@@ -29,10 +31,55 @@ std::string OpenFailure(HidBackend& backend, const std::string& path) {
   return {};
 }
 
+void PrintInterfaces(const InterfaceTable& table) {
+  std::printf("%-24s %-9s %-13s %s\n", "PATH", "REPORT ID", "REPORT LENGTH", "NOTE");
+  for (const auto& row : table.rows) {
+    std::printf("%-24s %-9s %-13s %s\n", row.path.c_str(), row.reportId.c_str(), row.reportLength.c_str(),
+                row.note.c_str());
+  }
+}
+
+int ListThroughOwner(DriverBusClient& owner) {
+  const Result<InterfaceTable> table = owner.ListInterfaces();
+  if (!table) return Failure(table.error().reason);
+  PrintInterfaces(*table);
+  return table->opened ? kExitOk : Failure(NoMouseText());
+}
+
+// The firmware version as the mouse answers (tens * 10 + units) and whether it did; an exit status when
+// the mouse could not be asked.
+struct VersionRead {
+  std::optional<int> exit;
+  bool answered = false;
+  int version = 0;
+};
+
+VersionRead ReadVersion(CtlContext& context) {
+  VersionRead read;
+  if (context.owner) {
+    const Result<FirmwareAnswer> answer = context.owner->GetFirmwareVersion();
+    if (!answer) {
+      read.exit = Failure(answer.error().reason);
+    } else {
+      read.answered = answer->answered;
+      read.version = answer->version;
+    }
+    return read;
+  }
+  CtlSession session(context);
+  if (!session.Open(kOneTry)) {
+    read.exit = MouseNotOpened(session, true);
+    return read;
+  }
+  read.answered = session.device().GetFirmwareVersion(&read.version) != 0;
+  return read;
+}
+
 }  // namespace
 
 int RunList(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("list takes no arguments");
+  if (context.owner) return ListThroughOwner(*context.owner);
   CtlSession session(context);
 
   std::vector<HidInterfaceInfo> mice;
@@ -48,45 +95,43 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
   const std::string openPath = session.device().OpenPath();
   bool beforeOpened = true;  // interfaces ahead of the opened one were tried and failed
 
-  std::printf("%-24s %-9s %-13s %s\n", "PATH", "REPORT ID", "REPORT LENGTH", "NOTE");
+  InterfaceTable table;
+  table.opened = opened;
   for (const auto& info : mice) {
     const HidChannelMatch match = CUSBDriver::FindVendorChannel(info.reportDescriptor);
-    std::string id = "-";
-    std::string length = "-";
-    std::string note;
+    InterfaceRow row{info.path, "-", "-", {}};
     if (info.reportDescriptor.empty()) {
-      note = "report descriptor not readable";
+      row.note = "report descriptor not readable";
     } else if (!match.parsed) {
-      note = "invalid report descriptor";
+      row.note = "invalid report descriptor";
     } else if (!match.found) {
-      note = "no vendor channel";
+      row.note = "no vendor channel";
     } else {
-      id = std::to_string(match.reportId);
-      length = std::to_string(match.reportCount + 1);
+      row.reportId = std::to_string(match.reportId);
+      row.reportLength = std::to_string(match.reportCount + 1);
       if (match.tooLong) {
-        note = "report too long";
+        row.note = "report too long";
       } else if (opened && info.path == openPath) {
-        note = "opened";
+        row.note = "opened";
         beforeOpened = false;
       } else if (beforeOpened) {
-        note = OpenFailure(session.backend(), info.path);
+        row.note = OpenFailure(session.backend(), info.path);
         // It opens now: it was gone or busy a moment ago.
-        if (note.empty()) note = "cannot be opened for reading and writing";
+        if (row.note.empty()) row.note = "cannot be opened for reading and writing";
       }
     }
-    std::printf("%-24s %-9s %-13s %s\n", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
+    table.rows.push_back(std::move(row));
   }
+  PrintInterfaces(table);
   return opened ? kExitOk : MouseNotOpened(session, false);
 }
 
 int RunVersion(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("version takes no arguments");
-  CtlSession session(context);
-  if (!session.Open(kOneTry)) return MouseNotOpened(session, true);
-  int version = 0;
-  const int ok = session.device().GetFirmwareVersion(&version);
-  std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(ok, version)).c_str());
-  return ok ? kExitOk : kExitFailure;
+  const VersionRead read = ReadVersion(context);
+  if (read.exit) return *read.exit;
+  std::printf("%s\n", FormatFirmwareVersion(FirmwareVersionText(read.answered, read.version)).c_str());
+  return read.answered ? kExitOk : kExitFailure;
 }
 
 int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
@@ -94,11 +139,9 @@ int RunFirmware(CtlContext& context, const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "check" || (args.size() == 2 && !offline) || args.size() > 2) {
     return UsageError("firmware takes check [--offline]");
   }
-  CtlSession session(context);
-  if (!session.Open(kOneTry)) return MouseNotOpened(session, true);
-  int version = 0;
-  const int ok = session.device().GetFirmwareVersion(&version);
-  const std::string text = FirmwareVersionText(ok, version);
+  const VersionRead read = ReadVersion(context);
+  if (read.exit) return *read.exit;
+  const std::string text = FirmwareVersionText(read.answered, read.version);
   const long mouse = LeadingDecimal(text);
   std::printf("mouse firmware:     %s (%ld)\n", FormatFirmwareVersion(text).c_str(), mouse);
 

@@ -191,6 +191,10 @@ Result<DriverState> DriverBusClient::ReadState() {
       const char* model = nullptr;
       r = sd_bus_message_read(m, "v", "s", &model);
       if (r >= 0) state.model = model;
+    } else if (Is(name, bus::kPropertyDataFolder)) {
+      const char* folder = nullptr;
+      r = sd_bus_message_read(m, "v", "s", &folder);
+      if (r >= 0) state.dataFolder = folder;
     } else if (Is(name, bus::kPropertyCurrentProfile)) {
       std::uint32_t profile = 0;
       r = sd_bus_message_read(m, "v", "u", &profile);

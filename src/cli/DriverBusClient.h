@@ -32,6 +32,7 @@ struct DriverState {
   unsigned currentProfile = 0;  // 1 .. 5
   bool busy = false;
   bool emulated = false;
+  std::string dataFolder;  // the data folder whose files it owns
 };
 
 struct ProfileStateImage {

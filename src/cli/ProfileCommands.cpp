@@ -1,15 +1,21 @@
 #include "cli/ProfileCommands.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 
+#include "cli/CtlRoute.h"
 #include "cli/CtlSession.h"
+#include "cli/DriverBusClient.h"
 #include "config/DeviceValues.h"
 #include "config/FileMessages.h"
 #include "config/ProfileState.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
+#include "session/BusNames.h"
 
 namespace orbeko::ctl {
 
@@ -93,9 +99,41 @@ void PrintStore(const ProfileStore& store, int currentSlot) {
   }
 }
 
+// The current profile as the program holds it: the slot (0..4) and its file, the profile, the button
+// macro table and the store.
+void PrintCurrent(int slot, const std::string& path, const ProfileConfig& profile,
+                  std::span<const std::int32_t> macroTable, const ProfileStore& store) {
+  std::printf("profile %d: %s\n", slot + 1, path.c_str());
+  PrintProfile(profile);
+  std::printf("button macro table");
+  for (std::int32_t id : macroTable) std::printf(" %d", id);
+  std::printf("\n");
+  PrintStore(store, slot);
+}
+
+int ShowThroughOwner(CtlContext& context) {
+  const auto state = context.owner->GetProfileState();
+  if (!state) return Failure(state.error().reason);
+  const ProfileStateImage& image = *state;
+  if (image.slot < 1 || image.slot > static_cast<unsigned>(kProfileCount) ||
+      image.profile.size() != sizeof(ProfileConfig) || image.store.size() != sizeof(ProfileStore) ||
+      image.macroTable.size() != static_cast<std::size_t>(kButtonCount)) {
+    return Failure(std::string(bus::kOwnerProgram) + " answered with a profile state of another layout");
+  }
+  auto profile = std::make_unique<ProfileConfig>();
+  auto store = std::make_unique<ProfileStore>();
+  std::memcpy(profile.get(), image.profile.data(), sizeof(ProfileConfig));
+  std::memcpy(store.get(), image.store.data(), sizeof(ProfileStore));
+  const int slot = static_cast<int>(image.slot) - 1;
+  // The owner holds this very folder: its file is named as this command line names it.
+  PrintCurrent(slot, ProfileState::ProfilePathIn(context.paths.dataFolder, slot), *profile, image.macroTable, *store);
+  return kExitOk;
+}
+
 int Show(CtlContext& context, const std::vector<std::string>& args) {
   if (args.size() > 1) return UsageError("profile show takes at most one FILE");
   if (args.empty()) {
+    if (context.owner) return ShowThroughOwner(context);
     // The profile the program would start with; nothing is written.
     CtlSession session(context);
     ProfileState& state = session.profiles();
@@ -104,12 +142,8 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
       QuietWhileMissing fresh(context.notifier, state.StorePath());
       state.LoadProfileStore();
     }
-    std::printf("profile %d: %s\n", state.currentSlot() + 1, state.ProfilePath(state.currentSlot()).c_str());
-    PrintProfile(state.current());
-    std::printf("button macro table");
-    for (std::int32_t id : state.buttonMacroTable()) std::printf(" %d", id);
-    std::printf("\n");
-    PrintStore(state.store(), state.currentSlot());
+    PrintCurrent(state.currentSlot(), state.ProfilePath(state.currentSlot()), state.current(), state.buttonMacroTable(),
+                 state.store());
     return kExitOk;
   }
   const std::string& path = args[0];
@@ -132,8 +166,35 @@ int Show(CtlContext& context, const std::vector<std::string>& args) {
   return kExitOk;
 }
 
+// The running program imports into its own profile and saves it; the file is opened here, so it reads
+// only what this user could.
+int ImportThroughOwner(CtlContext& context, const std::string& path) {
+  const Result<int> fd = OpenForOwner(path);
+  if (!fd) return Failure(WithReason(InvalidProfileText(path), fd.error().reason));
+  const Result<std::string> done = context.owner->ImportProfile(*fd, path);
+  ::close(*fd);
+  if (!done) return Failure(done.error().reason);
+  std::fprintf(stderr, "%s\n", done->c_str());
+  return kExitOk;
+}
+
+int ExportThroughOwner(CtlContext& context, const std::string& path) {
+  ExportTarget target(path);
+  if (const Status created = target.Create(); !created) {
+    return Failure(WriteFailedText(path, created.error().error));
+  }
+  const Result<std::string> done = context.owner->ExportProfile(target.fd(), path);
+  if (!done) return Failure(done.error().reason);
+  if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
+  std::fprintf(stderr, "%s\n", done->c_str());
+  return kExitOk;
+}
+
 int ExportOrImport(CtlContext& context, const std::string& verb, const std::vector<std::string>& args) {
   if (args.size() != 1) return UsageError("profile " + verb + " takes one FILE");
+  if (context.owner) {
+    return verb == "export" ? ExportThroughOwner(context, args[0]) : ImportThroughOwner(context, args[0]);
+  }
   CtlSession session(context);
   {
     QuietWhileMissing fresh(context.notifier, session.profiles().StorePath());

@@ -1,24 +1,19 @@
 #include "cli/StatsCommands.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "cli/CtlSession.h"
+#include "cli/DriverBusClient.h"
 #include "config/Statistics.h"
+#include "session/BusNames.h"
 
 namespace orbeko::ctl {
 
-int RunStats(CtlContext& context, const std::vector<std::string>& args) {
-  const bool reset = args.size() == 1 && args[0] == "--reset";
-  if (!args.empty() && !reset) return UsageError("stats takes no arguments but --reset");
-  CtlSession session(context);
-  if (reset) {
-    if (const Status done = session.ResetStatistics(); !done) return Failure(done.error().reason);
-    std::printf("statistics reset\n");
-    return kExitOk;
-  }
-  const Result<StatisticsRecord> read = session.ReadStatistics();
-  if (!read) return Failure(read.error().reason);
-  const StatisticsRecord& r = *read;
+namespace {
+
+void PrintStatistics(const StatisticsRecord& r) {
   std::printf("left button      %u\n", r.leftPresses);
   std::printf("middle button    %u\n", r.middlePresses);
   std::printf("right button     %u\n", r.rightPresses);
@@ -28,6 +23,38 @@ int RunStats(CtlContext& context, const std::vector<std::string>& args) {
   std::printf("wheel            %u\n", r.WheelNotches());
   std::printf("pointer travel   %s (x10,000 pixels)\n", TravelText(r.travel).c_str());
   std::printf("trophy level     %d of %d\n", TrophyLevelOf(r), kMaxTrophyLevel);
+}
+
+// The running program's counters: they are newer than its last save, and a reset there is not undone by
+// its next one.
+Result<StatisticsRecord> ReadThroughOwner(DriverBusClient& owner) {
+  const auto bytes = owner.GetStatistics();
+  if (!bytes) return bytes.error();
+  if (bytes->size() != sizeof(StatisticsRecord)) {
+    return orbeko::Failure{std::string(bus::kOwnerProgram) + " answered with a statistics record of " +
+                           std::to_string(bytes->size()) + " bytes"};
+  }
+  StatisticsRecord record{};
+  std::memcpy(&record, bytes->data(), sizeof record);
+  return record;
+}
+
+}  // namespace
+
+int RunStats(CtlContext& context, const std::vector<std::string>& args) {
+  const bool reset = args.size() == 1 && args[0] == "--reset";
+  if (!args.empty() && !reset) return UsageError("stats takes no arguments but --reset");
+  std::optional<CtlSession> session;
+  if (!context.owner) session.emplace(context);
+  if (reset) {
+    const Status done = context.owner ? context.owner->ResetStatistics() : session->ResetStatistics();
+    if (!done) return Failure(done.error().reason);
+    std::printf("statistics reset\n");
+    return kExitOk;
+  }
+  const Result<StatisticsRecord> read = context.owner ? ReadThroughOwner(*context.owner) : session->ReadStatistics();
+  if (!read) return Failure(read.error().reason);
+  PrintStatistics(*read);
   return kExitOk;
 }
 

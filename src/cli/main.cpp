@@ -11,6 +11,7 @@
 
 #include "cli/ApplyCommands.h"
 #include "cli/CtlContext.h"
+#include "cli/CtlRoute.h"
 #include "cli/CtlSession.h"
 #include "cli/DeviceCommands.h"
 #include "cli/LangCheck.h"
@@ -76,23 +77,26 @@ int RunPaths(CtlContext& context, const std::vector<std::string>& args) {
 }
 
 const CtlCommand kCommands[] = {
-    {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths, false},
-    {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile, true},
-    {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile, true},
-    {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile, true},
-    {"apply", "apply [--slot N]", "Write the current profile (or profile N) to the mouse and save it.", RunApply, true},
-    {"macro", "macro list", "List the macros of the macro library.", RunMacro, true},
-    {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro, true},
-    {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro, true},
-    {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats, true},
-    {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList, false},
-    {"version", "version", "Print the mouse's firmware version.", RunVersion, false},
+    {"paths", "paths", "Print the program folder, the data folder and the device model.", RunPaths, 0},
+    {"profile", "profile show [FILE]", "Show the current profile, or a profile or export file.", RunProfile,
+     kUsesDataFolder},
+    {"profile", "profile export FILE", "Export the current profile with the profile slots.", RunProfile,
+     kUsesDataFolder},
+    {"profile", "profile import FILE", "Import a profile file and save it as the current profile.", RunProfile,
+     kUsesDataFolder},
+    {"apply", "apply [--slot N]", "Write the current profile (or profile N) to the mouse and save it.", RunApply,
+     kUsesDataFolder | kUsesMouse},
+    {"macro", "macro list", "List the macros of the macro library.", RunMacro, kUsesDataFolder},
+    {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro, kUsesDataFolder},
+    {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro, kUsesDataFolder},
+    {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats,
+     kUsesDataFolder},
+    {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList, kUsesMouse},
+    {"version", "version", "Print the mouse's firmware version.", RunVersion, kUsesMouse},
     {"firmware", "firmware check [--offline]", "Check for a newer firmware (installed, then online).", RunFirmware,
-     true},
-    {"status", "status", "Say whether a running orbeko-driver owns the mouse, or commands work alone.", RunStatus,
-     false},
-    {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck,
-     false},
+     kUsesDataFolder | kUsesMouse},
+    {"status", "status", "Say whether a running orbeko-driver owns the mouse, or commands work alone.", RunStatus, 0},
+    {"lang-check", "lang-check [--dump] FILE...", "Check language files; --dump prints their texts.", RunLangCheck, 0},
 };
 
 void PrintHelp() {
@@ -140,11 +144,28 @@ int main(int argc, char* argv[]) {
   context.deviceModel = orbeko::ReadDeviceModel(context.paths);
   for (const auto& c : kCommands) {
     if (name != c.name) continue;
+    const bool usesDataFolder = (c.uses & kUsesDataFolder) != 0;
     // Nothing can be read or saved beside a file that stands in for the data folder.
-    if (c.usesDataFolder && orbeko::DataFolderError(context.paths.dataFolder) != 0) {
+    if (usesDataFolder && orbeko::DataFolderError(context.paths.dataFolder) != 0) {
       return Failure(orbeko::DataFolderNotAFolderText(context.paths.dataFolder));
     }
-    if (c.usesDataFolder) orbeko::SweepStaleSaves(context.paths.dataFolder);
+    // The one place that decides whether the command goes through the running program.
+    OwnerLookup lookup;
+    if (c.uses != 0) {
+      lookup = LookUpOwner(context);
+      switch (RouteOf(lookup, context, (c.uses & kUsesMouse) != 0)) {
+        case Route::kRefused:
+          return Failure(RefusedText(lookup));
+        case Route::kThroughOwner:
+          context.owner = lookup.client.get();
+          if (context.traceHid) std::fprintf(stderr, "orbeko-ctl: %s\n", TraceElsewhereText().c_str());
+          break;
+        case Route::kAlone:
+          break;
+      }
+    }
+    // The running program's saves may be under way: only a command working alone sweeps.
+    if (usesDataFolder && !context.owner) orbeko::SweepStaleSaves(context.paths.dataFolder);
     return c.run(context, args);
   }
   return UsageError("unknown command " + name);

@@ -138,9 +138,13 @@ int FakeNothing(sd_bus_message* m, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(m, "");
 }
 
+// The data folder the stand-in names: set before it starts.
+std::string fakeDataFolder;
+
 int FakeProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void*, sd_bus_error*) {
   const std::string name = property;
   if (name == bus::kPropertyModel) return sd_bus_message_append(reply, "s", "K46");
+  if (name == bus::kPropertyDataFolder) return sd_bus_message_append(reply, "s", fakeDataFolder.c_str());
   if (name == bus::kPropertyCurrentProfile) return sd_bus_message_append(reply, "u", 2u);
   const bool on = name == bus::kPropertyConnected || name == bus::kPropertyEmulated;
   return sd_bus_message_append(reply, "b", on ? 1 : 0);
@@ -166,6 +170,7 @@ const sd_bus_vtable kFakeInterface[] = {
     SD_BUS_PROPERTY(bus::kPropertyCurrentProfile, "u", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyBusy, "b", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyEmulated, "b", FakeProperty, 0, 0),
+    SD_BUS_PROPERTY(bus::kPropertyDataFolder, "s", FakeProperty, 0, 0),
     SD_BUS_SIGNAL(bus::kSignalMouseArrived, "", 0),
     SD_BUS_SIGNAL(bus::kSignalMouseRemoved, "", 0),
     SD_BUS_SIGNAL(bus::kSignalApplyProgress, "u", 0),
@@ -281,7 +286,8 @@ class DriverBusTest : public ::testing::Test {
   test::ProgramRun CtlStatus(const std::string& address) {
     std::map<std::string, std::string> env{{"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_DATA_HOME", home_.path()}};
     if (address.empty()) env["XDG_RUNTIME_DIR"] = "";
-    return test::RunProgram({ORBEKO_CTL, "status"}, env);
+    // The stand-in runs on the emulated mouse.
+    return test::RunProgram({ORBEKO_CTL, "--emulate", "status"}, env);
   }
 
   test::TempDir home_;
@@ -304,6 +310,7 @@ TEST_F(DriverBusTest, StatusSaysWhetherCommandsGoThroughTheRunningProgram) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "orbeko-driver is not running: commands work alone\n");
 
+  fakeDataFolder = home_ / "ORBEKO/7316";
   StartOwner();
   run = CtlStatus(address_);
   EXPECT_EQ(run.status, 0);
@@ -312,7 +319,9 @@ TEST_F(DriverBusTest, StatusSaysWhetherCommandsGoThroughTheRunningProgram) {
                          "model:            K46\n"
                          "mouse:            connected (emulated)\n"
                          "current profile:  2\n"
-                         "busy:             no\n");
+                         "busy:             no\n"
+                         "data folder:      " +
+                         fakeDataFolder + "\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -335,7 +344,7 @@ TEST_F(DriverBusTest, TheDescriptionIsTheInterfaceTheClientCalls) {
   sd_bus_flush_close_unref(bus);
 
   const std::string description = test::ReadFile(ORBEKO_BUS_XML);
-  EXPECT_EQ(servedMembers.size(), 23u);
+  EXPECT_EQ(servedMembers.size(), 24u);
   EXPECT_EQ(MembersOf(description), servedMembers);
   for (const char* name : {bus::kErrorBusy, bus::kErrorNoMouse, bus::kErrorBadFile, bus::kErrorApplyFailed,
                            bus::kErrorNotAllowed, bus::kErrorFailed}) {

@@ -1,0 +1,141 @@
+#include "cli/CtlRoute.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "config/FileMessages.h"
+#include "session/BusNames.h"
+
+namespace orbeko::ctl {
+
+OwnerLookup LookUpOwner(const CtlContext& context) {
+  using Found = OwnerLookup::Found;
+  OwnerLookup lookup;
+  auto client = DriverBusClient::Connect();
+  if (!client) {
+    lookup.reason = client.error().reason;
+    return lookup;
+  }
+  const auto owner = client.value()->FindOwner();
+  if (!owner) {
+    lookup.found = Found::kNoAnswer;
+    lookup.reason = owner.error().reason;
+    return lookup;
+  }
+  if (!owner.value()) {
+    lookup.found = Found::kNotRunning;
+    return lookup;
+  }
+  lookup.owner = *owner.value();
+  if (!lookup.owner.SameUser()) {
+    lookup.found = Found::kOtherUser;
+    return lookup;
+  }
+  const auto state = client.value()->ReadState();
+  if (!state) {
+    lookup.found = Found::kStateUnread;
+    lookup.reason = state.error().reason;
+    return lookup;
+  }
+  lookup.state = *state;
+  if (lookup.state.emulated != context.emulate) {
+    lookup.found = Found::kEmulatedDiffers;
+  } else if (!SameFolder(lookup.state.dataFolder, context.paths.dataFolder)) {
+    lookup.found = Found::kDataFolderDiffers;
+  } else {
+    lookup.found = Found::kSame;
+  }
+  lookup.client = std::move(client.value());
+  return lookup;
+}
+
+Route RouteOf(const OwnerLookup& lookup, const CtlContext& context, bool usesMouse) {
+  if (lookup.found == OwnerLookup::Found::kSame) return Route::kThroughOwner;
+  // Two programs writing to one mouse is what the running program's bus is there to prevent; the emulated
+  // mouse is each process's own.
+  if (lookup.found == OwnerLookup::Found::kDataFolderDiffers && usesMouse && !context.emulate) return Route::kRefused;
+  return Route::kAlone;
+}
+
+std::string RefusedText(const OwnerLookup& lookup) {
+  return std::string(bus::kOwnerProgram) + " (pid " + std::to_string(lookup.owner.pid) +
+         ") holds the mouse with another data folder (" + lookup.state.dataFolder +
+         "): quit it, or run this command with its data folder";
+}
+
+std::string TraceElsewhereText() {
+  return std::string("the HID trace of this command is in ") + bus::kOwnerProgram +
+         "'s own (its --trace-hid), not here";
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return a == b;
+  std::error_code error;
+  const auto canonicalA = std::filesystem::weakly_canonical(a, error);
+  if (error) return a == b;
+  const auto canonicalB = std::filesystem::weakly_canonical(b, error);
+  if (error) return a == b;
+  // "/x/y/" and "/x/y" are one folder.
+  return canonicalA.lexically_normal() / "" == canonicalB.lexically_normal() / "";
+}
+
+bool IsInvalidArgs(const orbeko::Failure& failure) {
+  return failure.name == "org.freedesktop.DBus.Error.InvalidArgs";
+}
+
+Result<int> OpenForOwner(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return orbeko::Failure{ErrorReason(errno), errno};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return orbeko::Failure{ErrorReason(EISDIR), EISDIR};
+  }
+  return fd;
+}
+
+ExportTarget::~ExportTarget() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+Status ExportTarget::Create() {
+  struct stat existing {};
+  const bool exists = ::stat(path_.c_str(), &existing) == 0;
+  // A file we may not write is refused, as writing it in place would be.
+  if (exists && ::access(path_.c_str(), W_OK) != 0) return orbeko::Failure{std::strerror(errno), errno};
+  // Named as the program's saves name their temporaries, so a later save of the same file sweeps away the
+  // leftover of a run that was killed.
+  std::string name = path_ + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return orbeko::Failure{ErrorReason(errno), errno};
+  fd_ = fd;
+  temporary_ = name;
+  // The permissions the target had, or those of a new file.
+  mode_t mode = existing.st_mode & 07777;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd_, mode) != 0) return orbeko::Failure{std::strerror(errno), errno};
+  return {};
+}
+
+Status ExportTarget::Commit() {
+  if (::fsync(fd_) != 0) return orbeko::Failure{std::strerror(errno), errno};
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return orbeko::Failure{std::strerror(errno), errno};
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return orbeko::Failure{std::strerror(errno), errno};
+  temporary_.clear();
+  return {};
+}
+
+}  // namespace orbeko::ctl
