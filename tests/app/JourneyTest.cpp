@@ -1,5 +1,5 @@
-// One afternoon with the real orbeko-driver under an X server, as a user spends it: every page and the
-// assignment dialog, two applies, a profile switch, a language switch and back, a box still open when the
+// One afternoon with the real orbeko-driver under an X server, as a user spends it, and orbeko-ctl beside it: every
+// page and the assignment dialog, two applies, a profile switch, a language switch and back, a box still open when the
 // session ends. What is checked is what the X server shows (the buttons' pixels against the faces the
 // skin generator drew, which windows are mapped, their titles and classes), the HID trace and the files.
 #include <signal.h>
@@ -18,6 +18,8 @@
 #include <filesystem>
 
 #include "app/FirstStart.h"
+#include "config/ProfileConfig.h"
+#include "config/Statistics.h"
 #include "controls/SkinLayout.h"
 #include "controls/SkinResources.h"
 #include "support/TestSupport.h"
@@ -240,6 +242,79 @@ TEST_F(JourneyTest, AnAfternoonOfUse) {
   std::uint32_t leftPresses = 0;
   std::memcpy(&leftPresses, stats.data(), sizeof leftPresses);
   EXPECT_GE(leftPresses, 10u) << "the clicks of the afternoon were not kept";
+}
+
+// orbeko-ctl beside the running window, on the desktop's own session bus: every command goes through the
+// window, which shows what it did, and nothing the command line changed is undone when the window ends.
+TEST_F(JourneyTest, TheCommandLineGoesThroughTheRunningWindow) {
+  test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  auto ctl = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {ORBEKO_CTL, "--emulate"});
+    return test::RunProgram(args);
+  };
+  driver_.setProgram(QStringLiteral(ORBEKO_DRIVER));
+  driver_.setArguments({QStringLiteral("--emulate"), QStringLiteral("--trace-hid")});
+  driver_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  driver_.start();
+  ASSERT_TRUE(driver_.waitForStarted());
+  const qint64 pid = driver_.processId();
+  const QString main = WaitForWindow(pid, kMainTitle);
+  ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return ctl({"status"}).out.find("commands go through it") != std::string::npos; }, 10000))
+      << ctl({"status"}).out;
+
+  // Clicks the window counts, then a reset from the command line: the counts start over.
+  const QPoint away(480, 60);
+  for (int i = 0; i < 6; ++i) ClickAt(main, away.x(), away.y());
+  QTest::qWait(500);
+  const test::ProgramRun reset = ctl({"stats", "--reset"});
+  EXPECT_EQ(reset.status, 0) << reset.err;
+
+  // A profile exported through the window, changed, and imported back: the window holds it at once.
+  const std::string file = dataDir_.path() + "/exported.cfg";
+  ASSERT_EQ(ctl({"profile", "export", file}).status, 0);
+  std::string image = test::ReadFile(file);
+  ASSERT_EQ(image.size(), kExportFileSize);
+  constexpr std::int32_t kSensorHeight = 7;
+  std::memcpy(image.data() + offsetof(ProfileConfig, sensorHeight), &kSensorHeight, sizeof kSensorHeight);
+  test::WriteFile(file, image);
+  const test::ProgramRun imported = ctl({"profile", "import", file});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+
+  // An apply of profile 2: written by the window (its trace), shown on its profile buttons.
+  Trace();
+  trace_.clear();
+  const test::ProgramRun applied = ctl({"apply", "--slot", "2"});
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_NE(applied.err.find("Profile 2 written to the mouse and saved."), std::string::npos) << applied.err;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Trace().contains(QRegularExpression(QStringLiteral("hid set-feature [0-9a-f]{2} 12 01 00 40"))); },
+      5000))
+      << "the window did not write to the mouse";
+  EXPECT_TRUE(WindowOf(pid, QStringLiteral("Tips")).isEmpty()) << "a box greeted the command line's apply";
+  test::MoveTo(main, away.x(), away.y());
+  QTest::qWait(300);
+  EXPECT_EQ(FaceOf(main, mw::kProfiles[0]), "normal");
+  EXPECT_EQ(FaceOf(main, mw::kProfiles[1]), "pressed");
+
+  // The window ends and saves: the reset and the import stand.
+  ::kill(static_cast<pid_t>(pid), SIGTERM);
+  ASSERT_TRUE(driver_.waitForFinished(10000));
+  EXPECT_EQ(driver_.exitCode(), 0);
+  const std::string stats = test::ReadFile(DataFolder() + "/Sts.cfg");
+  ASSERT_EQ(stats.size(), sizeof(StatisticsRecord));
+  std::uint32_t leftPresses = 0;
+  std::memcpy(&leftPresses, stats.data(), sizeof leftPresses);
+  EXPECT_EQ(leftPresses, 0u) << "the window's end brought back the clicks counted before the reset";
+  const std::string profile1 = test::ReadFile(DataFolder() + "/Profile/Profile1.cfg");
+  ASSERT_EQ(profile1.size(), sizeof(ProfileConfig));
+  std::int32_t sensorHeight = 0;
+  std::memcpy(&sensorHeight, profile1.data() + offsetof(ProfileConfig, sensorHeight), sizeof sensorHeight);
+  EXPECT_EQ(sensorHeight, kSensorHeight) << "the imported profile was not kept";
+  // Alone again: the command line works without the window.
+  EXPECT_NE(ctl({"status"}).out.find("commands work alone"), std::string::npos);
 }
 
 }  // namespace
