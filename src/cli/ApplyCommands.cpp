@@ -75,7 +75,7 @@ int ApplyThroughOwner(CtlContext& context, int slot) {
   if (!done) {
     bar.Abort();
     if (IsInvalidArgs(done.error())) return UsageError(kApplyUsage);
-    return Failure(done.error().reason);
+    return OwnerFailed(done.error());
   }
   for (const auto& note : done->notes) std::fprintf(stderr, "%s\n", note.c_str());
   PrintSaved(static_cast<int>(done->profile));
@@ -175,7 +175,7 @@ void PrintMacroList(std::span<const MacroRecord> records) {
 
 int MacroListThroughOwner(DriverBusClient& owner) {
   const auto bytes = owner.GetMacroLibrary();
-  if (!bytes) return Failure(bytes.error().reason);
+  if (!bytes) return OwnerFailed(bytes.error());
   if (bytes->size() % sizeof(MacroRecord) != 0) {
     return Failure(std::string(bus::kOwnerProgram) + " answered with a macro library of " +
                    std::to_string(bytes->size()) + " bytes");
@@ -199,7 +199,7 @@ int MacroThroughOwner(CtlContext& context, const std::string& verb, const std::v
       return Failure(WriteFailedText(path, created.error().error));
     }
     const Result<std::string> done = owner.ExportMacro(static_cast<std::uint32_t>(id), target.fd(), path);
-    if (!done) return Failure(IsInvalidArgs(done.error()) ? NoMacroText(id) : done.error().reason);
+    if (!done) return IsInvalidArgs(done.error()) ? Failure(NoMacroText(id)) : OwnerFailed(done.error());
     if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
     context.notifier.ShowSystemMessage(*done);
     return kExitOk;
@@ -212,7 +212,7 @@ int MacroThroughOwner(CtlContext& context, const std::string& verb, const std::v
   }
   const Result<MacroImport> done = owner.ImportMacro(*fd, path);
   ::close(*fd);
-  if (!done) return Failure(done.error().reason);
+  if (!done) return OwnerFailed(done.error());
   std::fprintf(stderr, "%s\n", done->message.c_str());
   return kExitOk;
 }

@@ -89,6 +89,11 @@ bool IsInvalidArgs(const orbeko::Failure& failure) {
   return failure.name == "org.freedesktop.DBus.Error.InvalidArgs";
 }
 
+int OwnerFailed(const orbeko::Failure& failure) {
+  if (failure.name == bus::kErrorNoMouse) return Failure(NoMouseText());
+  return Failure(failure.reason);
+}
+
 Result<int> OpenForOwner(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return orbeko::Failure{ErrorReason(errno), errno};

@@ -43,6 +43,9 @@ bool SameFolder(const std::string& a, const std::string& b);
 
 // An argument the running program found out of range.
 bool IsInvalidArgs(const orbeko::Failure& failure);
+// Prints what the running program answered instead of doing a command, as the command working alone says
+// it (a missing mouse in this tool's words), and returns kExitFailure.
+int OwnerFailed(const orbeko::Failure& failure);
 
 // A file opened here for the running program to read: its descriptor, or the errno of the open (EISDIR for
 // a folder, which the file readers refuse the same way).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/CtlRoute.h"
 #include "cli/CtlSession.h"
 #include "cli/DriverBusClient.h"
 #include "config/FirmwareManifest.h"
@@ -18,19 +19,6 @@ namespace {
 // The version commands look once: a script that wants to wait for the mouse can say so itself.
 constexpr DriverSession::OpenRetries kOneTry{.attempts = 1, .pauseMs = 0, .pauseAfterLastFailure = false};
 
-// Why `path` cannot be opened both ways, as the backend says it; "" when it opens now.
-std::string OpenFailure(HidBackend& backend, const std::string& path) {
-  for (const HidAccess access : {HidAccess::kRead, HidAccess::kWrite}) {
-    const int handle = backend.Open(path, access);
-    if (handle == HidBackend::kInvalidHandle) {
-      const std::string reason = backend.lastError();
-      return reason.empty() ? "cannot be opened for reading and writing" : reason;
-    }
-    backend.Close(handle);
-  }
-  return {};
-}
-
 void PrintInterfaces(const InterfaceTable& table) {
   std::printf("%-24s %-9s %-13s %s\n", "PATH", "REPORT ID", "REPORT LENGTH", "NOTE");
   for (const auto& row : table.rows) {
@@ -41,7 +29,7 @@ void PrintInterfaces(const InterfaceTable& table) {
 
 int ListThroughOwner(DriverBusClient& owner) {
   const Result<InterfaceTable> table = owner.ListInterfaces();
-  if (!table) return Failure(table.error().reason);
+  if (!table) return OwnerFailed(table.error());
   PrintInterfaces(*table);
   return table->opened ? kExitOk : Failure(NoMouseText());
 }
@@ -59,7 +47,7 @@ VersionRead ReadVersion(CtlContext& context) {
   if (context.owner) {
     const Result<FirmwareAnswer> answer = context.owner->GetFirmwareVersion();
     if (!answer) {
-      read.exit = Failure(answer.error().reason);
+      read.exit = OwnerFailed(answer.error());
     } else {
       read.answered = answer->answered;
       read.version = answer->version;
@@ -81,47 +69,15 @@ int RunList(CtlContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return UsageError("list takes no arguments");
   if (context.owner) return ListThroughOwner(*context.owner);
   CtlSession session(context);
-
-  std::vector<HidInterfaceInfo> mice;
-  for (auto& info : session.backend().Enumerate()) {
-    if (info.vendorId == CUSBDriver::kVendorId && info.productId == CUSBDriver::kProductId) {
-      mice.push_back(std::move(info));
-    }
-  }
-  if (mice.empty()) return Failure(NoMouseText());
-
   // One look: the table shows what stands in the way of each interface.
   const bool opened = session.Open(kOneTry).has_value();
-  const std::string openPath = session.device().OpenPath();
-  bool beforeOpened = true;  // interfaces ahead of the opened one were tried and failed
-
   InterfaceTable table;
   table.opened = opened;
-  for (const auto& info : mice) {
-    const HidChannelMatch match = CUSBDriver::FindVendorChannel(info.reportDescriptor);
-    InterfaceRow row{info.path, "-", "-", {}};
-    if (info.reportDescriptor.empty()) {
-      row.note = "report descriptor not readable";
-    } else if (!match.parsed) {
-      row.note = "invalid report descriptor";
-    } else if (!match.found) {
-      row.note = "no vendor channel";
-    } else {
-      row.reportId = std::to_string(match.reportId);
-      row.reportLength = std::to_string(match.reportCount + 1);
-      if (match.tooLong) {
-        row.note = "report too long";
-      } else if (opened && info.path == openPath) {
-        row.note = "opened";
-        beforeOpened = false;
-      } else if (beforeOpened) {
-        row.note = OpenFailure(session.backend(), info.path);
-        // It opens now: it was gone or busy a moment ago.
-        if (row.note.empty()) row.note = "cannot be opened for reading and writing";
-      }
-    }
-    table.rows.push_back(std::move(row));
+  for (auto& row : session.Interfaces()) {
+    table.rows.push_back(
+        {std::move(row.path), std::move(row.reportId), std::move(row.reportLength), std::move(row.note)});
   }
+  if (table.rows.empty()) return Failure(NoMouseText());
   PrintInterfaces(table);
   return opened ? kExitOk : MouseNotOpened(session, false);
 }

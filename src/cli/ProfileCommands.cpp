@@ -113,7 +113,7 @@ void PrintCurrent(int slot, const std::string& path, const ProfileConfig& profil
 
 int ShowThroughOwner(CtlContext& context) {
   const auto state = context.owner->GetProfileState();
-  if (!state) return Failure(state.error().reason);
+  if (!state) return OwnerFailed(state.error());
   const ProfileStateImage& image = *state;
   if (image.slot < 1 || image.slot > static_cast<unsigned>(kProfileCount) ||
       image.profile.size() != sizeof(ProfileConfig) || image.store.size() != sizeof(ProfileStore) ||
@@ -173,7 +173,7 @@ int ImportThroughOwner(CtlContext& context, const std::string& path) {
   if (!fd) return Failure(WithReason(InvalidProfileText(path), fd.error().reason));
   const Result<std::string> done = context.owner->ImportProfile(*fd, path);
   ::close(*fd);
-  if (!done) return Failure(done.error().reason);
+  if (!done) return OwnerFailed(done.error());
   std::fprintf(stderr, "%s\n", done->c_str());
   return kExitOk;
 }
@@ -184,7 +184,7 @@ int ExportThroughOwner(CtlContext& context, const std::string& path) {
     return Failure(WriteFailedText(path, created.error().error));
   }
   const Result<std::string> done = context.owner->ExportProfile(target.fd(), path);
-  if (!done) return Failure(done.error().reason);
+  if (!done) return OwnerFailed(done.error());
   if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
   std::fprintf(stderr, "%s\n", done->c_str());
   return kExitOk;

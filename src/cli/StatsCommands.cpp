@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cli/CtlRoute.h"
 #include "cli/CtlSession.h"
 #include "cli/DriverBusClient.h"
 #include "config/Statistics.h"
@@ -47,13 +48,16 @@ int RunStats(CtlContext& context, const std::vector<std::string>& args) {
   std::optional<CtlSession> session;
   if (!context.owner) session.emplace(context);
   if (reset) {
-    const Status done = context.owner ? context.owner->ResetStatistics() : session->ResetStatistics();
-    if (!done) return Failure(done.error().reason);
+    if (context.owner) {
+      if (const Status done = context.owner->ResetStatistics(); !done) return OwnerFailed(done.error());
+    } else if (const Status done = session->ResetStatistics(); !done) {
+      return Failure(done.error().reason);
+    }
     std::printf("statistics reset\n");
     return kExitOk;
   }
   const Result<StatisticsRecord> read = context.owner ? ReadThroughOwner(*context.owner) : session->ReadStatistics();
-  if (!read) return Failure(read.error().reason);
+  if (!read) return context.owner ? OwnerFailed(read.error()) : Failure(read.error().reason);
   PrintStatistics(*read);
   return kExitOk;
 }

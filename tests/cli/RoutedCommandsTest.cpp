@@ -19,7 +19,6 @@
 #include "config/ProfileConfig.h"
 #include "config/ProfileState.h"
 #include "config/Statistics.h"
-#include "device/CUSBDriver.h"
 #include "platform/FileUtil.h"
 #include "session/BusNames.h"
 #include "session/DriverSession.h"
@@ -39,6 +38,7 @@ struct OwnerSetup {
   bool emulated = true;      // what it says of its mouse
   bool failExports = false;  // writes part of an export, then answers BadFile
   bool endOnApply = false;   // ends after the first progress of an apply
+  bool noMouse = false;      // the mouse is away: commands on it answer NoMouse
   std::string callLog;       // every method call's name, a line each
   std::string scratch;       // a folder of its own
 };
@@ -122,8 +122,8 @@ int FolderOwner::Apply(sd_bus_message* m, void* userdata, sd_bus_error* error) {
       return sd_bus_error_set(error, bus::kErrorFailed, switched.error().reason.c_str());
     }
   }
-  if (!o.session_.Open(DriverSession::kStartRetries)) {
-    return sd_bus_error_set(error, bus::kErrorNoMouse, "no Orbeko mouse found");
+  if (o.setup_.noMouse || !o.session_.Open(DriverSession::kStartRetries)) {
+    return sd_bus_error_set(error, bus::kErrorNoMouse, "the mouse is not connected");
   }
   o.session_.pointer();
   const ApplySequence::Outcome outcome = o.session_.ApplyNow(progress);
@@ -265,8 +265,8 @@ int FolderOwner::ResetStatistics(sd_bus_message* m, void* userdata, sd_bus_error
 int FolderOwner::GetFirmwareVersion(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   FolderOwner& o = Of(userdata);
   o.Log("GetFirmwareVersion");
-  if (!o.session_.IsOpen() && !o.session_.Open(DriverSession::kStartRetries)) {
-    return sd_bus_error_set(error, bus::kErrorNoMouse, "no Orbeko mouse found");
+  if (o.setup_.noMouse || (!o.session_.IsOpen() && !o.session_.Open(DriverSession::kStartRetries))) {
+    return sd_bus_error_set(error, bus::kErrorNoMouse, "the mouse is not connected");
   }
   int version = 0;
   const int answered = o.session_.device().GetFirmwareVersion(&version);
@@ -280,14 +280,11 @@ int FolderOwner::ListInterfaces(sd_bus_message* m, void* userdata, sd_bus_error*
   sd_bus_message* reply = nullptr;
   int r = sd_bus_message_new_method_return(m, &reply);
   if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(ssss)");
-  for (const auto& info : o.session_.backend().Enumerate()) {
-    if (info.vendorId != CUSBDriver::kVendorId || info.productId != CUSBDriver::kProductId) continue;
-    const HidChannelMatch match = CUSBDriver::FindVendorChannel(info.reportDescriptor);
-    const std::string id = match.found ? std::to_string(match.reportId) : "-";
-    const std::string length = match.found ? std::to_string(match.reportCount + 1) : "-";
-    const std::string note =
-        !match.found ? "no vendor channel" : (opened && info.path == o.session_.device().OpenPath() ? "opened" : "");
-    if (r >= 0) r = sd_bus_message_append(reply, "(ssss)", info.path.c_str(), id.c_str(), length.c_str(), note.c_str());
+  for (const auto& row : o.session_.Interfaces()) {
+    if (r >= 0) {
+      r = sd_bus_message_append(reply, "(ssss)", row.path.c_str(), row.reportId.c_str(), row.reportLength.c_str(),
+                                row.note.c_str());
+    }
   }
   if (r >= 0) r = sd_bus_message_close_container(reply);
   if (r >= 0) r = sd_bus_message_append(reply, "b", opened);
@@ -555,6 +552,19 @@ TEST_F(RoutedCommandsTest, AnOwnerThatEndsMidApplyIsReported) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "progress 7%\norbeko-ctl: orbeko-driver (pid " + std::to_string(pid) + ") ended before it answered\n");
+}
+
+TEST_F(RoutedCommandsTest, AMouseTheOwnerDoesNotHaveIsSaidInThisToolsWords) {
+  Restore();
+  OwnerSetup away;
+  away.dataFolder = Folder();
+  away.noMouse = true;
+  StartOwner(away);
+  for (const char* command : {"version", "apply"}) {
+    const test::ProgramRun run = Ctl({"--emulate", command});
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.err, "orbeko-ctl: no Orbeko mouse (3a5c:7316) found\n") << command;
+  }
 }
 
 TEST_F(RoutedCommandsTest, AnOwnerOfAnotherDataFolderLeavesTheFolderAloneButKeepsItsMouse) {
