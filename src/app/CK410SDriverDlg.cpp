@@ -429,7 +429,7 @@ int CK410SDriverDlg::idle() const {
 }
 
 void CK410SDriverDlg::ApplyProgress(int percent) {
-  if (!busApply_) PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+  if (!busApply_ || busProgress_) PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
   QMetaObject::invokeMethod(
       this,
       [this, percent] {
@@ -571,6 +571,7 @@ void CK410SDriverDlg::RunApply() {
     return;
   }
   app_.applyEvent->Set();
+  if (bus_) bus_->ApplyStarted();
   progress_->RunModal();
 }
 
@@ -616,7 +617,8 @@ void CK410SDriverDlg::StartBusService() {
 }
 
 bool CK410SDriverDlg::BusBusy() const {
-  return !session_.ApplyIdle();
+  // The worker takes a request a moment after it is made: until then the request itself is the apply.
+  return !session_.ApplyIdle() || busApply_;
 }
 
 Status CK410SDriverDlg::BusSwitchProfile(int slot) {
@@ -624,9 +626,16 @@ Status CK410SDriverDlg::BusSwitchProfile(int slot) {
 }
 
 Status CK410SDriverDlg::BusStartApply() {
-  if (!session_.CanApply()) return Failure{"an apply is running"};
+  if (!session_.CanApply() || busApply_) return Failure{"an apply is running"};
   busApply_ = true;
+  // A shown window holds its pages still under the progress window while the worker reads the profile,
+  // as for its own apply; hidden in the tray, nothing can be edited meanwhile.
+  busProgress_ = isVisible() && !isMinimized();
   app_.applyEvent->Set();
+  // Queued before anything the worker posts, so the window is up before its progress arrives.
+  if (busProgress_)
+    QMetaObject::invokeMethod(
+        this, [this] { progress_->RunModal(); }, Qt::QueuedConnection);
   return {};
 }
 

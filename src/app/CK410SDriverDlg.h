@@ -205,6 +205,7 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   std::unique_ptr<DriverBusService> bus_;
   // The running apply was asked for on the bus: no progress window and no box, the caller gets the answer.
   std::atomic<bool> busApply_{false};
+  std::atomic<bool> busProgress_{false};  // ... and the window shows its progress window for it
   bool closing_ = false;
   bool closeRequested_ = false;
   bool lost_ = false;  // removed while idle: the program ends

@@ -113,7 +113,8 @@ void DriverBusService::Refuse(const char* name, const std::string& text) {
 }
 
 bool DriverBusService::RefuseWhileBusy() {
-  if (!host_.BusBusy()) return false;
+  // An Apply call waiting for its answer is an apply running, whatever the host says yet.
+  if (!pendingApply_ && !host_.BusBusy()) return false;
   Refuse(bus::kErrorBusy, "an apply is running");
   return true;
 }
@@ -148,8 +149,12 @@ uint DriverBusService::Apply(uint slot, QStringList&) {
   // The answer goes out when the apply is over (ApplyEnded).
   setDelayedReply(true);
   pendingApply_ = message();
-  NotifyChanged({QString::fromLatin1(bus::kPropertyBusy)});
+  ApplyStarted();
   return 0;
+}
+
+void DriverBusService::ApplyStarted() {
+  NotifyChanged({QString::fromLatin1(bus::kPropertyBusy)});
 }
 
 void DriverBusService::ApplyEnded(const ApplySequence::Outcome& outcome, bool saved) {

@@ -75,6 +75,8 @@ class DriverBusService final : public QObject, protected QDBusContext {
   QString dataFolder() const;
 
   // From the window, on the user-interface thread.
+  // An apply began (the window's own, or one asked for here): Busy is true until ApplyEnded.
+  void ApplyStarted();
   void ApplyEnded(const ApplySequence::Outcome& outcome, bool saved);
   void ProfileSwitched();
   void MouseCame();

@@ -294,6 +294,8 @@ TEST_F(JourneyTest, TheCommandLineGoesThroughTheRunningWindow) {
       5000))
       << "the window did not write to the mouse";
   EXPECT_TRUE(WindowOf(pid, QStringLiteral("Tips")).isEmpty()) << "a box greeted the command line's apply";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WindowOf(pid, QStringLiteral("Apply")).isEmpty(); }, 10000))
+      << "the progress window stayed";
   test::MoveTo(main, away.x(), away.y());
   QTest::qWait(300);
   EXPECT_EQ(FaceOf(main, mw::kProfiles[0]), "normal");
