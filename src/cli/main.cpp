@@ -153,12 +153,14 @@ int main(int argc, char* argv[]) {
     OwnerLookup lookup;
     if (c.uses != 0) {
       lookup = LookUpOwner(context);
-      switch (RouteOf(lookup, context, (c.uses & kUsesMouse) != 0)) {
+      const bool usesMouse = (c.uses & kUsesMouse) != 0;
+      switch (RouteOf(lookup, context, usesMouse)) {
         case Route::kRefused:
           return Failure(RefusedText(lookup));
         case Route::kThroughOwner:
           context.owner = lookup.client.get();
-          if (context.traceHid) std::fprintf(stderr, "orbeko-ctl: %s\n", TraceElsewhereText().c_str());
+          // The transfers happen in the running program; a command on files alone makes none either way.
+          if (context.traceHid && usesMouse) std::fprintf(stderr, "orbeko-ctl: %s\n", TraceElsewhereText().c_str());
           break;
         case Route::kAlone:
           break;
