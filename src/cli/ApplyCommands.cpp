@@ -157,12 +157,6 @@ bool ParseId(const std::string& text, std::int32_t& id) {
   return true;
 }
 
-std::string NoMacroText(std::int32_t id) {
-  char text[40];
-  std::snprintf(text, sizeof text, "no macro with id 0x%08X", static_cast<std::uint32_t>(id));
-  return text;
-}
-
 // The macros the editor shows, from the library's records.
 void PrintMacroList(std::span<const MacroRecord> records) {
   std::printf("%-10s %-5s %-34s %-24s %6s  %s\n", "ID", "GROUP", "GAME", "NAME", "EVENTS", "LOOP");
@@ -199,17 +193,15 @@ int MacroThroughOwner(CtlContext& context, const std::string& verb, const std::v
       return Failure(WriteFailedText(path, created.error().error));
     }
     const Result<std::string> done = owner.ExportMacro(static_cast<std::uint32_t>(id), target.fd(), path);
-    if (!done) return IsInvalidArgs(done.error()) ? Failure(NoMacroText(id)) : OwnerFailed(done.error());
+    // A missing id comes back in the session's words, as working alone.
+    if (!done) return OwnerFailed(done.error());
     if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
     context.notifier.ShowSystemMessage(*done);
     return kExitOk;
   }
   const std::string& path = args[1];
   const Result<int> fd = OpenForOwner(path);
-  if (!fd) {
-    context.notifier.ShowSystemMessage(WithReason(InvalidProfileText(path), fd.error().reason));
-    return kExitFailure;
-  }
+  if (!fd) return Failure(WithReason(InvalidProfileText(path), fd.error().reason));
   const Result<MacroImport> done = owner.ImportMacro(*fd, path);
   ::close(*fd);
   if (!done) return OwnerFailed(done.error());
@@ -246,37 +238,19 @@ int RunMacro(CtlContext& context, const std::vector<std::string>& args) {
       macros.LoadMacroLibrary();
     }
     if (!macros.IsLoaded()) return kExitFailure;
-    if (!macros.FindMacroRecord(id)) return Failure(NoMacroText(id));
-    std::string result;
-    const bool ok = macros.ExportMacroRecord(id, args[2], result);
-    context.notifier.ShowSystemMessage(result);
-    return ok ? kExitOk : kExitFailure;
+    const Result<std::string> done = session.ExportMacro(id, args[2]);
+    if (!done) return Failure(done.error().reason);
+    context.notifier.ShowSystemMessage(*done);
+    return kExitOk;
   }
   {
     QuietWhileMissing fresh(context.notifier, macros.Path());
     macros.LoadMacroLibrary();
   }
-  std::string message;
-  int group = 0;
-  orbeko::Failure fault;
-  switch (macros.ImportMacroRecord(args[1], message, &group, &fault)) {
-    case MacroLibrary::ImportResult::kImported:
-      std::fprintf(stderr, "%s imported into \"%s\".\n", args[1].c_str(), MacroGroupButtonText(group).c_str());
-      return kExitOk;
-    case MacroLibrary::ImportResult::kAlreadyPresent:
-      std::fprintf(stderr, "%s is already in the macro library.\n", args[1].c_str());
-      return kExitOk;
-    case MacroLibrary::ImportResult::kNoFreeSlot:
-      Failure("the macro library is full (" + std::to_string(MacroLibrary::kSlotCount) + " macros)");
-      return kExitFailure;
-    case MacroLibrary::ImportResult::kUnreadable:
-      context.notifier.ShowSystemMessage(WithReason(message, fault.reason));
-      return kExitFailure;
-    case MacroLibrary::ImportResult::kNotSaved:
-      std::fprintf(stderr, "%s was not imported.\n", args[1].c_str());
-      return kExitFailure;
-  }
-  return kExitFailure;
+  const auto done = session.ImportMacro(args[1]);
+  if (!done) return Failure(done.error().reason);
+  std::fprintf(stderr, "%s\n", done->message.c_str());
+  return kExitOk;
 }
 
 }  // namespace orbeko::ctl

@@ -40,7 +40,6 @@ struct OwnerSetup {
   bool endOnApply = false;   // ends after the first progress of an apply
   bool noMouse = false;      // the mouse is away: commands on it answer NoMouse
   std::string callLog;       // every method call's name, a line each
-  std::string scratch;       // a folder of its own
 };
 
 // The stand-in: a driver session on the data folder answers as the running program does, so its answers
@@ -62,15 +61,10 @@ class FolderOwner {
   void Log(const char* member) const {
     test::WriteFile(setup_.callLog, test::ReadFile(setup_.callLog) + member + "\n");
   }
-  // A descriptor read as a path names the path in the texts: the caller's name goes there instead.
-  static std::string Named(std::string text, const std::string& path, const std::string& name) {
-    for (std::size_t at; (at = text.find(path)) != std::string::npos;) text.replace(at, path.size(), name);
-    return text;
-  }
-  static std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-  // An export: written by the core to a file of the stand-in, then copied through the caller's descriptor.
+  // An export through the caller's descriptor; a failing one writes part of the file first, as a full disk
+  // would have it.
   int Export(sd_bus_message* m, sd_bus_error* error, int fd, const std::string& name,
-             const std::function<bool(const std::string& path, std::string& text)>& write);
+             const std::function<Result<std::string>(const FileRef& file)>& write);
 
   static int Apply(sd_bus_message* m, void* userdata, sd_bus_error* error);
   static int ImportProfile(sd_bus_message* m, void* userdata, sd_bus_error* error);
@@ -153,27 +147,24 @@ int FolderOwner::ImportProfile(sd_bus_message* m, void* userdata, sd_bus_error* 
   int fd = -1;
   const char* name = nullptr;
   sd_bus_message_read(m, "hs", &fd, &name);
-  const Result<std::string> done = o.session_.ImportProfile(FdPath(fd));
-  if (!done) return sd_bus_error_set(error, bus::kErrorBadFile, Named(done.error().reason, FdPath(fd), name).c_str());
+  const Result<std::string> done = o.session_.ImportProfile(FileRef(fd, name));
+  if (!done) return sd_bus_error_set(error, bus::kErrorBadFile, done.error().reason.c_str());
   if (!o.session_.profiles().SaveAfterWrite()) return sd_bus_error_set(error, bus::kErrorFailed, "not saved");
-  return sd_bus_reply_method_return(m, "s", Named(*done, FdPath(fd), name).c_str());
+  return sd_bus_reply_method_return(m, "s", done->c_str());
 }
 
 int FolderOwner::Export(sd_bus_message* m, sd_bus_error* error, int fd, const std::string& name,
-                        const std::function<bool(const std::string& path, std::string& text)>& write) {
-  const std::string path = setup_.scratch + "/export";
-  std::string text;
-  const bool written = write(path, text);
-  text = Named(text, path, name);
-  if (!written) return sd_bus_error_set(error, bus::kErrorBadFile, text.c_str());
-  const std::string bytes = test::ReadFile(path);
+                        const std::function<Result<std::string>(const FileRef& file)>& write) {
   if (setup_.failExports) {
-    // The disk filled up half-way.
-    if (::write(fd, bytes.data(), bytes.size() / 2) < 0) return -errno;
+    if (::write(fd, "part", 4) != 4) return -errno;
     return sd_bus_error_set(error, bus::kErrorBadFile, (name + " export failed! (No space left on device)").c_str());
   }
-  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -errno;
-  return sd_bus_reply_method_return(m, "s", text.c_str());
+  const Result<std::string> done = write(FileRef(fd, name));
+  if (!done) {
+    const bool range = done.error().error == EINVAL;
+    return sd_bus_error_set(error, range ? SD_BUS_ERROR_INVALID_ARGS : bus::kErrorBadFile, done.error().reason.c_str());
+  }
+  return sd_bus_reply_method_return(m, "s", done->c_str());
 }
 
 int FolderOwner::ExportProfile(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -182,9 +173,7 @@ int FolderOwner::ExportProfile(sd_bus_message* m, void* userdata, sd_bus_error* 
   int fd = -1;
   const char* name = nullptr;
   sd_bus_message_read(m, "hs", &fd, &name);
-  return o.Export(m, error, fd, name, [&](const std::string& path, std::string& text) {
-    return o.session_.profiles().ExportProfile(path, text);
-  });
+  return o.Export(m, error, fd, name, [&](const FileRef& file) { return o.session_.ExportProfile(file); });
 }
 
 int FolderOwner::ImportMacro(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -193,19 +182,9 @@ int FolderOwner::ImportMacro(sd_bus_message* m, void* userdata, sd_bus_error* er
   int fd = -1;
   const char* name = nullptr;
   sd_bus_message_read(m, "hs", &fd, &name);
-  std::string message;
-  int group = 0;
-  Failure fault;
-  switch (o.session_.macros().ImportMacroRecord(FdPath(fd), message, &group, &fault)) {
-    case MacroLibrary::ImportResult::kImported:
-      message = std::string(name) + " imported into \"" + MacroGroupButtonText(group) + "\".";
-      return sd_bus_reply_method_return(m, "si", message.c_str(), group);
-    case MacroLibrary::ImportResult::kAlreadyPresent:
-      message = std::string(name) + " is already in the macro library.";
-      return sd_bus_reply_method_return(m, "si", message.c_str(), 0);
-    default:
-      return sd_bus_error_set(error, bus::kErrorBadFile, Named(message, FdPath(fd), name).c_str());
-  }
+  const auto done = o.session_.ImportMacro(FileRef(fd, name));
+  if (!done) return sd_bus_error_set(error, bus::kErrorBadFile, done.error().reason.c_str());
+  return sd_bus_reply_method_return(m, "si", done->message.c_str(), done->group);
 }
 
 int FolderOwner::ExportMacro(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -215,12 +194,8 @@ int FolderOwner::ExportMacro(sd_bus_message* m, void* userdata, sd_bus_error* er
   int fd = -1;
   const char* name = nullptr;
   sd_bus_message_read(m, "uhs", &id, &fd, &name);
-  if (!o.session_.macros().FindMacroRecord(static_cast<std::int32_t>(id))) {
-    return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS, "no macro with id 0x%08X", id);
-  }
-  return o.Export(m, error, fd, name, [&](const std::string& path, std::string& text) {
-    return o.session_.macros().ExportMacroRecord(static_cast<std::int32_t>(id), path, text);
-  });
+  return o.Export(m, error, fd, name,
+                  [&](const FileRef& file) { return o.session_.ExportMacro(static_cast<std::int32_t>(id), file); });
 }
 
 int FolderOwner::GetProfileState(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -373,7 +348,6 @@ class RoutedCommandsTest : public ::testing::Test {
     while (::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
     ::close(out[0]);
     ASSERT_FALSE(address_.empty()) << "dbus-daemon did not start (scripts/deps.sh installs it)";
-    fs::create_directories(dir_ / "scratch");
     MakeFixture();
   }
 
@@ -432,7 +406,6 @@ class RoutedCommandsTest : public ::testing::Test {
 
   void StartOwner(OwnerSetup setup) {
     setup.callLog = dir_ / "calls";
-    setup.scratch = dir_ / "scratch";
     test::WriteFile(setup.callLog, "");
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
