@@ -188,14 +188,14 @@ int MacroThroughOwner(CtlContext& context, const std::string& verb, const std::v
   if (verb == "list") return MacroListThroughOwner(owner);
   if (verb == "export") {
     const std::string& path = args[2];
-    ExportTarget target(path);
+    FileReplacement target(path);
     if (const Status created = target.Create(); !created) {
-      return Failure(WriteFailedText(path, created.error().error));
+      return Failure(ExportFailedText(path, created.error().error));
     }
     const Result<std::string> done = owner.ExportMacro(static_cast<std::uint32_t>(id), target.fd(), path);
     // A missing id comes back in the session's words, as working alone.
     if (!done) return OwnerFailed(done.error());
-    if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
+    if (const Status kept = target.Commit(); !kept) return Failure(ExportFailedText(path, kept.error().error));
     context.notifier.ShowSystemMessage(*done);
     return kExitOk;
   }

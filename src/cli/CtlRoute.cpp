@@ -105,42 +105,4 @@ Result<int> OpenForOwner(const std::string& path) {
   return fd;
 }
 
-ExportTarget::~ExportTarget() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
-
-Status ExportTarget::Create() {
-  struct stat existing {};
-  const bool exists = ::stat(path_.c_str(), &existing) == 0;
-  // A file we may not write is refused, as writing it in place would be.
-  if (exists && ::access(path_.c_str(), W_OK) != 0) return orbeko::Failure{std::strerror(errno), errno};
-  // Named as the program's saves name their temporaries, so a later save of the same file sweeps away the
-  // leftover of a run that was killed.
-  std::string name = path_ + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return orbeko::Failure{ErrorReason(errno), errno};
-  fd_ = fd;
-  temporary_ = name;
-  // The permissions the target had, or those of a new file.
-  mode_t mode = existing.st_mode & 07777;
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd_, mode) != 0) return orbeko::Failure{std::strerror(errno), errno};
-  return {};
-}
-
-Status ExportTarget::Commit() {
-  if (::fsync(fd_) != 0) return orbeko::Failure{std::strerror(errno), errno};
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (closed != 0) return orbeko::Failure{std::strerror(errno), errno};
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return orbeko::Failure{std::strerror(errno), errno};
-  temporary_.clear();
-  return {};
-}
-
 }  // namespace orbeko::ctl

@@ -51,26 +51,4 @@ int OwnerFailed(const orbeko::Failure& failure);
 // a folder, which the file readers refuse the same way).
 Result<int> OpenForOwner(const std::string& path);
 
-// An export through the running program: it writes into a new temporary file beside the target, which
-// replaces the target only once the program said it succeeded; otherwise the temporary goes and the
-// target stays as it was.
-class ExportTarget {
- public:
-  explicit ExportTarget(std::string path) : path_(std::move(path)) {}
-  ~ExportTarget();
-  ExportTarget(const ExportTarget&) = delete;
-  ExportTarget& operator=(const ExportTarget&) = delete;
-
-  // Creates the temporary; the failure carries the errno (EACCES for a target that may not be written).
-  Status Create();
-  int fd() const { return fd_; }
-  // Flushes the temporary and renames it over the target.
-  Status Commit();
-
- private:
-  std::string path_;
-  std::string temporary_;
-  int fd_ = -1;
-};
-
 }  // namespace orbeko::ctl

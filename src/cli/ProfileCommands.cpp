@@ -179,13 +179,13 @@ int ImportThroughOwner(CtlContext& context, const std::string& path) {
 }
 
 int ExportThroughOwner(CtlContext& context, const std::string& path) {
-  ExportTarget target(path);
+  FileReplacement target(path);
   if (const Status created = target.Create(); !created) {
-    return Failure(WriteFailedText(path, created.error().error));
+    return Failure(ExportFailedText(path, created.error().error));
   }
   const Result<std::string> done = context.owner->ExportProfile(target.fd(), path);
   if (!done) return OwnerFailed(done.error());
-  if (const Status kept = target.Commit(); !kept) return Failure(WriteFailedText(path, kept.error().error));
+  if (const Status kept = target.Commit(); !kept) return Failure(ExportFailedText(path, kept.error().error));
   std::fprintf(stderr, "%s\n", done->c_str());
   return kExitOk;
 }

@@ -74,6 +74,12 @@ std::string DataFolderNotAFolderText(const std::string& dataFolder) {
                     {dataFolder});
 }
 
+std::string ExportFailedText(const std::string& name, int error) {
+  std::string text = FormatText("%s export failed!", {name});
+  if (error != 0) text += " (" + ErrorReason(error) + ")";
+  return text;
+}
+
 std::string InvalidProfileText(const std::string& path) {
   return FormatText("%s is an invaild Profile!", {path});
 }

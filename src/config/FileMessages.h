@@ -38,6 +38,9 @@ int DataFolderError(const std::string& dataFolder);
 // The one message for a data folder that is not a folder.
 std::string DataFolderNotAFolderText(const std::string& dataFolder);
 
+// An export to `name` failed, with the reason when `error` is not 0.
+std::string ExportFailedText(const std::string& name, int error);
+
 // A file offered as a profile or a macro record is none: the documented text, misspelling included.
 std::string InvalidProfileText(const std::string& path);
 

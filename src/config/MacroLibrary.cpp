@@ -125,8 +125,7 @@ bool MacroLibrary::ExportMacroRecord(std::int32_t id, const FileRef& file, std::
   const MacroRecord* rec = FindMacroRecord(id);
   int error = 0;
   const bool ok = rec && WriteWholeFile(file, rec, sizeof(MacroRecord), &error);
-  resultText = FormatText(ok ? "%s export success!" : "%s export failed!", {file.name});
-  if (!ok && error != 0) resultText += " (" + ErrorReason(error) + ")";
+  resultText = ok ? FormatText("%s export success!", {file.name}) : ExportFailedText(file.name, error);
   return ok;
 }
 

@@ -14,7 +14,6 @@ namespace orbeko {
 
 namespace {
 constexpr const char* kExportSuccessText = "%s export success!";
-constexpr const char* kExportFailedText = "%s export failed!";
 constexpr const char* kImportSuccessText = "%s import success!";
 // The line added to the rejection message when the rejected file is about to be replaced.
 const char* KeptAsText() {
@@ -241,8 +240,7 @@ bool ProfileState::ExportProfile(const FileRef& file, std::string& resultText) {
   std::memcpy(image.data() + sizeof(ProfileConfig), store_.get(), sizeof(ProfileStore));
   int error = 0;
   const bool ok = WriteWholeFile(file, image.data(), image.size(), &error);
-  resultText = FormatText(ok ? kExportSuccessText : kExportFailedText, {file.name});
-  if (!ok) resultText += " (" + ErrorReason(error) + ")";
+  resultText = ok ? FormatText(kExportSuccessText, {file.name}) : ExportFailedText(file.name, error);
   return ok;
 }
 

@@ -172,6 +172,15 @@ void RemoveStaleTemporaries(const std::string& path) {
   RemoveStaleTemporariesIn(folder, path.substr(folder.empty() ? 0 : folder.size() + 1));
 }
 
+// Keeps the permissions an existing file had; new files follow the umask like any other.
+int TakeModeOf(int fd, const std::string& modeFrom) {
+  struct stat st {};
+  if (::stat(modeFrom.c_str(), &st) == 0) return ::fchmod(fd, st.st_mode & 07777);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return ::fchmod(fd, 0666 & ~mask);
+}
+
 // Writes `size` bytes to a new temporary beside `path` with the permissions of `modeFrom` (when it
 // exists) and syncs it; its name goes to `tmpl`. On failure nothing is left behind.
 bool WriteTemporary(const std::string& path, const std::string& modeFrom, const void* data, std::size_t size,
@@ -196,15 +205,7 @@ bool WriteTemporary(const std::string& path, const std::string& modeFrom, const 
       left -= static_cast<std::size_t>(n);
     }
   }
-  // Keep the permissions an existing file had; new files follow the umask like any other.
-  struct stat st {};
-  if (ok && ::stat(modeFrom.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else if (ok) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
+  if (ok) TakeModeOf(fd, modeFrom);
   if (ok && ::fsync(fd) != 0) {
     err = errno;
     ok = false;
@@ -237,6 +238,34 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
     return false;
   }
   return true;
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+Status FileReplacement::Create() {
+  if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0) {
+    return Failure{std::strerror(errno), errno};
+  }
+  std::string name = TemporaryTemplate(path_);
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Failure{std::strerror(errno), errno};
+  fd_ = fd;
+  temporary_ = name;
+  if (TakeModeOf(fd_, path_) != 0) return Failure{std::strerror(errno), errno};
+  return {};
+}
+
+Status FileReplacement::Commit() {
+  if (::fsync(fd_) != 0) return Failure{std::strerror(errno), errno};
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return Failure{std::strerror(errno), errno};
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Failure{std::strerror(errno), errno};
+  temporary_.clear();
+  return {};
 }
 
 std::string KeepDamagedCopy(const std::string& path, int* error) {

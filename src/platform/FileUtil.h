@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace orbeko {
 
 // The optional `error` receives the errno of a failure (ENOENT/ENOTDIR: file or folder missing;
@@ -43,6 +45,29 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
 // Writes a whole file: a path through WriteFileAtomic; a descriptor (a regular file open for writing, else
 // EBADF / EINVAL) is cut to nothing, written from its start and flushed.
 bool WriteWholeFile(const FileRef& file, const void* data, std::size_t size, int* error = nullptr);
+
+// A new file that replaces `path` whole or not at all, written through fd() (here, or by another process
+// the descriptor is handed to): Commit flushes it and renames it over `path`; without a Commit it is
+// removed. It takes the permissions `path` has (a new file's follow the umask) and is named as the saves'
+// temporaries are, so the leftover of a killed writer is swept as theirs are.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string path) : path_(std::move(path)) {}
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Creates the new file; fails with the errno (EACCES for a `path` that may not be written, as writing
+  // it in place would).
+  Status Create();
+  int fd() const { return fd_; }
+  Status Commit();
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+};
 
 // Keeps the file at `path` as it is now under a name of its own beside it, before something is written
 // over it: "<path>.damaged", or "<path>.damaged-2", "-3" ... when that name is taken, so no earlier copy
