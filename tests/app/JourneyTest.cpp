@@ -89,6 +89,15 @@ class JourneyTest : public ::testing::Test {
     }
   }
   std::string DataFolder() const { return dataDir_.path() + "/ORBEKO/7316"; }
+  // The program on the emulated mouse, tracing; its main window, or "" when none appeared.
+  QString StartDriver() {
+    driver_.setProgram(QStringLiteral(ORBEKO_DRIVER));
+    driver_.setArguments({QStringLiteral("--emulate"), QStringLiteral("--trace-hid")});
+    driver_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    driver_.start();
+    if (!driver_.waitForStarted()) return {};
+    return WaitForWindow(driver_.processId(), kMainTitle);
+  }
   QString Trace() { return trace_ += QString::fromUtf8(driver_.readAllStandardError()); }
 
   // The pixel the X server shows at window-relative `point` of `window`.
@@ -117,14 +126,9 @@ class JourneyTest : public ::testing::Test {
 };
 
 TEST_F(JourneyTest, AnAfternoonOfUse) {
-  driver_.setProgram(QStringLiteral(ORBEKO_DRIVER));
-  driver_.setArguments({QStringLiteral("--emulate"), QStringLiteral("--trace-hid")});
-  driver_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  driver_.start();
-  ASSERT_TRUE(driver_.waitForStarted());
-  const qint64 pid = driver_.processId();
-  const QString main = WaitForWindow(pid, kMainTitle);
+  const QString main = StartDriver();
   ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  const qint64 pid = driver_.processId();
   EXPECT_EQ(test::WmClass(main), kAppClass);
   QTest::qWait(500);
   const QPoint away(480, 60);  // the face's top band: no button there
@@ -253,14 +257,9 @@ TEST_F(JourneyTest, TheCommandLineGoesThroughTheRunningWindow) {
     args.insert(args.begin(), {ORBEKO_CTL, "--emulate"});
     return test::RunProgram(args);
   };
-  driver_.setProgram(QStringLiteral(ORBEKO_DRIVER));
-  driver_.setArguments({QStringLiteral("--emulate"), QStringLiteral("--trace-hid")});
-  driver_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  driver_.start();
-  ASSERT_TRUE(driver_.waitForStarted());
-  const qint64 pid = driver_.processId();
-  const QString main = WaitForWindow(pid, kMainTitle);
+  const QString main = StartDriver();
   ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+  const qint64 pid = driver_.processId();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return ctl({"status"}).out.find("commands go through it") != std::string::npos; }, 10000))
       << ctl({"status"}).out;

@@ -236,31 +236,12 @@ std::set<std::string> MembersOf(std::string xml) {
 
 class DriverBusTest : public ::testing::Test {
  protected:
-  // A private session bus, for this test alone.
-  void SetUp() override {
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    daemon_ = ::fork();
-    ASSERT_GE(daemon_, 0);
-    if (daemon_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address", nullptr);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
-    ::close(out[0]);
-    ASSERT_FALSE(address_.empty()) << "dbus-daemon did not start (scripts/deps.sh installs it)";
-    env_.emplace("DBUS_SESSION_BUS_ADDRESS", address_);
-  }
+  void SetUp() override { ASSERT_FALSE(bus_.address().empty()); }
 
   void TearDown() override {
-    for (const pid_t pid : {owner_, daemon_}) {
-      if (pid <= 0) continue;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
+    if (owner_ <= 0) return;
+    ::kill(owner_, SIGKILL);
+    ::waitpid(owner_, nullptr, 0);
   }
 
   void StartOwner() {
@@ -291,9 +272,8 @@ class DriverBusTest : public ::testing::Test {
   }
 
   test::TempDir home_;
-  std::string address_;
-  std::optional<test::ScopedEnv> env_;
-  pid_t daemon_ = -1;
+  // A private session bus, for this test alone.
+  test::PrivateSessionBus bus_;
   pid_t owner_ = -1;
 };
 
@@ -306,13 +286,13 @@ TEST_F(DriverBusTest, StatusSaysWhetherCommandsGoThroughTheRunningProgram) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "no session bus (No such file or directory): commands work alone\n");
 
-  run = CtlStatus(address_);
+  run = CtlStatus(bus_.address());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "orbeko-driver is not running: commands work alone\n");
 
   fakeDataFolder = home_ / "ORBEKO/7316";
   StartOwner();
-  run = CtlStatus(address_);
+  run = CtlStatus(bus_.address());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "orbeko-driver is running (pid " + std::to_string(owner_) +
                          "): commands go through it\n"

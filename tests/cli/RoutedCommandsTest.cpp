@@ -334,28 +334,11 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 class RoutedCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    daemon_ = ::fork();
-    ASSERT_GE(daemon_, 0);
-    if (daemon_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address", nullptr);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
-    ::close(out[0]);
-    ASSERT_FALSE(address_.empty()) << "dbus-daemon did not start (scripts/deps.sh installs it)";
+    ASSERT_FALSE(bus_.address().empty());
     MakeFixture();
   }
 
-  void TearDown() override {
-    StopOwner();
-    ::kill(daemon_, SIGKILL);
-    ::waitpid(daemon_, nullptr, 0);
-  }
+  void TearDown() override { StopOwner(); }
 
   std::string Home() const { return dir_ / "home"; }
   std::string Folder() const { return dir_ / "home/ORBEKO/7316"; }
@@ -409,7 +392,7 @@ class RoutedCommandsTest : public ::testing::Test {
     test::WriteFile(setup.callLog, "");
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address_);
+    test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", bus_.address());
     owner_ = ::fork();
     ASSERT_GE(owner_, 0);
     if (owner_ == 0) FolderOwner(setup).Serve(ready[1]);
@@ -439,12 +422,11 @@ class RoutedCommandsTest : public ::testing::Test {
 
   test::ProgramRun Ctl(std::vector<std::string> args) {
     args.insert(args.begin(), ORBEKO_CTL);
-    return test::RunProgram(args, {{"DBUS_SESSION_BUS_ADDRESS", address_}, {"XDG_DATA_HOME", Home()}});
+    return test::RunProgram(args, {{"DBUS_SESSION_BUS_ADDRESS", bus_.address()}, {"XDG_DATA_HOME", Home()}});
   }
 
   test::TempDir dir_;
-  std::string address_;
-  pid_t daemon_ = -1;
+  test::PrivateSessionBus bus_;
   pid_t owner_ = -1;
 };
 
