@@ -18,6 +18,7 @@ set(core_sources
   PointerSettingsFactory.cpp
   PollFdWatcher.cpp
   ProcessRunner.cpp
+  SharedLibrary.cpp
   SignalPipe.cpp
   Shell.cpp
   SkippedPointerSettings.cpp
