@@ -384,26 +384,56 @@ TEST_F(UdevRuleOnTestbedTest, TheTestbedShowsWhatTheRulesAreAbout) {
   }
 }
 
+// What a rule line sets: its subsystem, whether it gives the seat's user access, what it asks of systemd.
+struct RuleEffect {
+  std::string subsystem;
+  bool uaccess = false;
+  bool systemdTag = false;
+  std::string userWants;
+};
+
+RuleEffect EffectOf(const Rule& rule) {
+  RuleEffect e;
+  for (const auto& k : rule.keys) {
+    if (k.key == "SUBSYSTEM" && k.op == "==") e.subsystem = k.value;
+    if (k.key == "TAG" && k.op == "+=" && k.value == "uaccess") e.uaccess = true;
+    if (k.key == "TAG" && k.op == "+=" && k.value == "systemd") e.systemdTag = true;
+    if (k.key == "ENV" && k.attribute == "SYSTEMD_USER_WANTS" && k.op == "+=") e.userWants = k.value;
+  }
+  return e;
+}
+
 TEST_F(UdevRuleOnTestbedTest, TheMouseRuleGivesTheMouseNodesAndNothingElse) {
   const auto rules = ReadRules(kMouseRule);
-  ASSERT_EQ(rules.size(), 2u);
+  ASSERT_EQ(rules.size(), 3u);
+  const auto devices = Devices();
+  udev_device* usb =
+      udev_device_get_parent_with_subsystem_devtype(devices.at(*mouseEvents_.begin()).get(), "usb", "usb_device");
+  ASSERT_NE(usb, nullptr);
+  const std::set<std::string> mouseUsb{udev_device_get_syspath(usb)};
   // Each rule by the subsystem it is about, and what it must apply to: on a plug ("add") and on the
-  // re-check after installing ("change") alike.
+  // re-check after installing ("change") alike — systemd takes a device without its tag on a "change"
+  // for one that went away.
   std::set<std::string> all;
   for (const Rule& rule : rules) {
-    std::string subsystem;
-    bool uaccess = false;
-    for (const auto& k : rule.keys) {
-      if (k.key == "SUBSYSTEM" && k.op == "==") subsystem = k.value;
-      if (k.key == "TAG" && k.op == "+=" && k.value == "uaccess") uaccess = true;
+    const RuleEffect e = EffectOf(rule);
+    const std::set<std::string>* expected = nullptr;
+    if (e.subsystem == "hidraw") expected = &mouseHidraw_;
+    if (e.subsystem == "input") expected = &mouseEvents_;
+    if (e.subsystem == "usb") expected = &mouseUsb;
+    ASSERT_NE(expected, nullptr) << rule.text;
+    if (e.subsystem == "usb") {
+      // The plug's start: one request for the user's unit per mouse, from its USB device alone.
+      EXPECT_TRUE(e.systemdTag) << rule.text;
+      EXPECT_EQ(e.userWants, "orbeko-driver.service") << rule.text;
+      EXPECT_FALSE(e.uaccess) << rule.text;
+    } else {
+      EXPECT_TRUE(e.uaccess) << rule.text;
+      all.insert(expected->begin(), expected->end());
     }
-    EXPECT_TRUE(uaccess) << rule.text;
-    const std::set<std::string>& expected = subsystem == "hidraw" ? mouseHidraw_ : mouseEvents_;
-    ASSERT_TRUE(subsystem == "hidraw" || subsystem == "input") << rule.text;
     for (const char* action : {"add", "change"}) {
-      EXPECT_EQ(Matched(rule, action), expected) << action << ": " << rule.text;
+      EXPECT_EQ(Matched(rule, action), *expected) << action << ": " << rule.text;
     }
-    all.insert(expected.begin(), expected.end());
   }
   // Both the hidraw nodes and the event nodes are covered.
   EXPECT_EQ(all.size(), mouseHidraw_.size() + mouseEvents_.size());
@@ -417,15 +447,17 @@ TEST_F(UdevRuleOnTestbedTest, TheUinputRuleGivesUinputAlone) {
 
 TEST_F(UdevRuleOnTestbedTest, EveryInstallStepReChecksEveryDeviceTheRuleIsAbout) {
   // The package's postinst and each README block that loads the rule by hand: together their trigger
-  // lines must send a "change" to every device the rule applies to, and the rule must apply on it.
+  // lines must send a "change" to every device the rule gives access to, and the rule must apply on it.
   std::vector<std::pair<std::string, std::string>> steps{{"postinst", test::ReadFile(kPostinst)}};
   const auto blocks = ReadmeTriggerBlocks();
   ASSERT_GE(blocks.size(), 2u) << "README: the From source steps and the access section";
   for (const auto& b : blocks) steps.emplace_back("README block:\n" + b, b);
 
+  // The access the seat's user needs at once; the plug's start needs a plug anyway.
   const auto rules = ReadRules(kMouseRule);
   std::set<std::string> ruled;
   for (const Rule& rule : rules) {
+    if (!EffectOf(rule).uaccess) continue;
     for (const auto& p : Matched(rule, "change")) ruled.insert(p);
   }
   ASSERT_FALSE(ruled.empty());
