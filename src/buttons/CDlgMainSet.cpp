@@ -259,6 +259,7 @@ void CDlgMainSet::RefreshFromProfile() {
   }
   for (int i = 0; i < mainset::kTabCount; ++i) RefreshTab(i);
   linesBox_->setText(QString::number(lineCount_));
+  OnLinesBoxEdited();  // also when the text stayed: the count may be out of range
 }
 
 void CDlgMainSet::NormalizeScrollLines() {
@@ -293,6 +294,7 @@ void CDlgMainSet::OnLinesChoice() {
   screenChoice_->SetCheck(false);
   SetLinesEnabled(true);
   context_.profiles.current().wheelScrollLines = lineCount_;
+  OnLinesBoxEdited();  // for what was typed into the box while the choice was off
 }
 
 void CDlgMainSet::OnScreenChoice() {
@@ -319,17 +321,22 @@ void CDlgMainSet::SetLinesEnabled(bool on) {
   if (on == linesCheckOn_) return;
   linesCheckOn_ = on;
   if (on) {
-    // Once, for what was written into the box while the choice was off.
+    // What the box holds is looked at once the caller has set it (OnLinesBoxEdited).
     linesTimer_.Restart();
-    linesTimer_.Arm();
   } else {
     linesTimer_.Stop();
   }
 }
 
 void CDlgMainSet::OnLinesBoxEdited() {
-  // A box that was checked and not touched since would come out of the check the same.
-  if (linesCheckOn_ && !normalizing_) linesTimer_.Arm();
+  if (linesCheckOn_ && !normalizing_ && !LinesBoxAsChecked()) linesTimer_.Arm();
+}
+
+bool CDlgMainSet::LinesBoxAsChecked() const {
+  const ScrollLinesText normal = NormalizeScrollLinesText(linesBox_->text().toStdString());
+  return linesBox_->text() == QString::fromStdString(normal.text) && lineCount_ == normal.lines &&
+         context_.profiles.current().wheelScrollLines == normal.lines &&
+         linesBox_->cursorPosition() == linesBox_->text().size();
 }
 
 void CDlgMainSet::RefreshTab(int index) {

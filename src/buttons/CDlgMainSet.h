@@ -128,8 +128,10 @@ class CDlgMainSet final : public CPage {
   void ApplySkin();
   void SetTooltips();
   void SetLinesEnabled(bool on);
-  // The lines box changed (text or caret) where the check has not looked yet.
+  // The lines box changed (text or caret): checked on the next tick unless the check would leave it so.
   void OnLinesBoxEdited();
+  // Whether the check would change nothing: text, line count, profile and caret are what it leaves.
+  bool LinesBoxAsChecked() const;
   void SetLineCount(int lines);
   void RefreshTab(int index);
   bool chineseFace() const { return chineseFace_; }

@@ -441,6 +441,16 @@ TEST_F(ButtonPageTest, TheLinesCheckRunsOnTheTickAfterAnEdit) {
     EXPECT_EQ(profile().wheelScrollLines, QString::fromLatin1(c.checked).toInt());
     EXPECT_FALSE(p->linesCheckRunning()) << c.typed;
   }
+  // A profile's count shown as the check would leave it wakes nothing; one out of range is checked.
+  profile().wheelScrollLines = 7;
+  p->RefreshFromProfile();
+  EXPECT_FALSE(p->linesCheckRunning());
+  profile().wheelScrollLines = 50;
+  p->RefreshFromProfile();
+  ASSERT_TRUE(p->linesCheckRunning());
+  p->linesCheckTimer().FireDue();
+  EXPECT_EQ(p->linesBox()->text(), QStringLiteral("30"));
+  EXPECT_EQ(profile().wheelScrollLines, 30);
 }
 
 // A scripted pointer path lights the mouse picture in the same sequence as looking at the pointer every
