@@ -3,12 +3,13 @@
 # Sets ORBEKO_CORE_SOURCES (full paths), ORBEKO_CORE_PUBLIC_LIBS (what its headers expose),
 # ORBEKO_CORE_PRIVATE_LIBS (what only its implementation calls) and ORBEKO_DESKTOP_LIBS.
 #
-# orbeko-ctl starts without X11, xcb, xkbcommon and libcanberra: few of its commands use them, and loading
-# them cost every start. The core opens the ones it uses where it uses them (platform/SharedLibrary.h: the
-# pointer settings of a bare X session, a key's layout character, a sound), so it compiles against their
-# headers only. The window's own desktop pieces (the input hooks and the pointer's motion over xcb and
-# XInput 2) call X directly: ORBEKO_DESKTOP_LIBS goes only into the programs that run them (orbeko_desktop),
-# and a program that reaches them without it does not link. tests/install checks orbeko-ctl's NEEDED.
+# orbeko-ctl starts without X11, xcb, xkbcommon, libcanberra and libudev: few of its commands use them, and
+# loading them cost every start. The core opens the ones it uses where it uses them (platform/SharedLibrary.h:
+# the pointer settings of a bare X session, a key's layout character, a sound, the search for the mouse), so
+# it compiles against their headers only. The window's own desktop pieces (the input hooks and the pointer's
+# motion over xcb and XInput 2) call X directly: ORBEKO_DESKTOP_LIBS goes only into the programs that run
+# them (orbeko_desktop), and a program that reaches them without it does not link. cli_libraries_tests
+# checks orbeko-ctl's NEEDED entries.
 set(ORBEKO_CORE_SOURCES)
 foreach(dir platform config device session controls buttons macro support app)
   include(${CMAKE_CURRENT_LIST_DIR}/${dir}/sources.cmake)
@@ -27,7 +28,7 @@ pkg_check_modules(XLIBS REQUIRED IMPORTED_TARGET GLOBAL x11 xi)
 pkg_check_modules(HOOKLIBS REQUIRED IMPORTED_TARGET GLOBAL xcb-xinput xcb-xkb libudev)
 # Sounds of the buttons' play-a-sound function.
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET GLOBAL libcanberra)
-# The mouse's arrival and removal, and its event nodes.
+# The mouse's arrival and removal, and its event nodes (libudev too is loaded where it is used).
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET GLOBAL libudev)
 # The headers of the libraries loaded at the point of use: their types and constants, no library.
 if(NOT TARGET orbeko_loaded_headers)
@@ -36,9 +37,10 @@ if(NOT TARGET orbeko_loaded_headers)
     $<TARGET_PROPERTY:PkgConfig::XKB,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:PkgConfig::XLIBS,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:PkgConfig::HOOKLIBS,INTERFACE_INCLUDE_DIRECTORIES>
-    $<TARGET_PROPERTY:PkgConfig::CANBERRA,INTERFACE_INCLUDE_DIRECTORIES>)
+    $<TARGET_PROPERTY:PkgConfig::CANBERRA,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:PkgConfig::UDEV,INTERFACE_INCLUDE_DIRECTORIES>)
 endif()
 # The headers use std::thread and pthread names, and X11HookBackend.h speaks xcb.
 set(ORBEKO_CORE_PUBLIC_LIBS Threads::Threads orbeko_loaded_headers)
-set(ORBEKO_CORE_PRIVATE_LIBS PkgConfig::UDEV ${CMAKE_DL_LIBS})
+set(ORBEKO_CORE_PRIVATE_LIBS ${CMAKE_DL_LIBS})
 set(ORBEKO_DESKTOP_LIBS PkgConfig::XKB PkgConfig::XLIBS PkgConfig::HOOKLIBS)

@@ -25,6 +25,7 @@ set(core_sources
   Sleeper.cpp
   TextUtil.cpp
   UdevDeviceMonitor.cpp
+  UdevLibrary.cpp
   UsbDeviceFinder.cpp
   UserNotifier.cpp
   X11HookBackend.cpp

@@ -57,6 +57,9 @@ TEST(CtlLibrariesTest, StartsWithoutTheDesktopLibraries) {
   for (const char* desktop : {"libX11.", "libXi.", "libxcb", "libxkbcommon", "libcanberra"}) {
     EXPECT_THAT(needed, Not(Contains(StartsWith(desktop))));
   }
+  // Nor sd-bus and what it stands on (asked for only when the bus has someone to talk to), nor libudev
+  // (only where a real mouse is looked for).
+  for (const char* late : {"libsystemd", "libudev"}) EXPECT_THAT(needed, Not(Contains(StartsWith(late))));
 }
 
 }  // namespace
