@@ -42,9 +42,10 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr const char* kProgramTitle = "Orbeko K-Gaming Mouse Driver";
-// Coarse Qt timers may fire up to 5 % late: the idle stretch starts well after the 3 s updater timer.
+// Coarse Qt timers may fire up to 5 % late, later on a busy machine: the idle stretch starts a second
+// after the 3 s updater timer.
 constexpr double kRssDelayS = 3.0;
-constexpr double kIdleSettleS = 0.5;
+constexpr double kIdleSettleS = 1.0;
 constexpr double kMapTimeoutS = 30.0;
 // The wait between the two looks for a mouse in firmware-update mode, which comes before the window.
 constexpr double kFirmwareLooksApartMs = 500.0;
