@@ -79,8 +79,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   void SwitchPage(int n);
 
   // The start-up hand-off to the firmware tool, filled by the firmware work; true when it took over.
-  // Its first look is taken as the window starts being built and its second when the build is done,
-  // so the wait between them costs start-up nothing.
+  // Its first look is taken before the window is built (a mouse found then gets no window at all); the
+  // second waits out its 500 ms off the user-interface thread while the window is already shown.
   std::function<bool()> firmwareHandOff;
 
   // For tests and for the pages.
@@ -129,6 +129,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   void BuildPages();
   void AddTrayIcon();
   bool StartDevice();
+  // Shows the window, or hides it to the tray for --hidden.
+  void ShowAtStart();
   void ReadFirmwareVersion();
   void InstallIntercepts();
   // What the session reports, passed on to the user-interface thread.
