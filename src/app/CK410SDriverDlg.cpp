@@ -409,6 +409,7 @@ void CK410SDriverDlg::ShowAtStart() {
 
 bool CK410SDriverDlg::StartDevice() {
   if (!session_.LinkAvailable()) {
+    startingUp_ = false;
     show();
     return true;
   }
@@ -452,6 +453,9 @@ bool CK410SDriverDlg::StartDevice() {
   connect(updaterTimer_, &QTimer::timeout, this, &CK410SDriverDlg::StartUpdater);
   updaterTimer_->start(kUpdaterDelayMs);
   InstallIntercepts();
+  startingUp_ = false;
+  // From the main loop, not from inside the start-up.
+  if (applyAskedAtStart_) QMetaObject::invokeMethod(this, &CK410SDriverDlg::RunApply, Qt::QueuedConnection);
   return true;
 }
 
@@ -607,6 +611,11 @@ void CK410SDriverDlg::OnApplyClicked() {
 }
 
 void CK410SDriverDlg::RunApply() {
+  // The window shows before the mouse is open: a click meanwhile is kept and runs once it is.
+  if (startingUp_) {
+    applyAskedAtStart_ = true;
+    return;
+  }
   // A request while a write runs is dropped.
   if (!session_.CanApply()) return;
   if (const Status ready = session_.CheckApply(); !ready) {

@@ -208,6 +208,9 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   // The running apply was asked for on the bus: no progress window and no box, the caller gets the answer.
   std::atomic<bool> busApply_{false};
   std::atomic<bool> busProgress_{false};  // ... and the window shows its progress window for it
+  // Shown but not yet on the mouse (the start-up's second look and open), and whether Apply was clicked then.
+  bool startingUp_ = true;
+  bool applyAskedAtStart_ = false;
   bool closing_ = false;
   bool closeRequested_ = false;
   bool lost_ = false;  // removed while idle: the program ends
