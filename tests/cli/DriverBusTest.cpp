@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInOwner.h"
 #include "cli/DriverBusClient.h"
 #include "session/BusNames.h"
 #include "support/TestSupport.h"
@@ -179,23 +180,6 @@ const sd_bus_vtable kFakeInterface[] = {
     SD_BUS_VTABLE_END,
 };
 
-// The stand-in's process: takes the name, says so on `readyFd`, serves until it is killed.
-[[noreturn]] void ServeFake(int readyFd) {
-  sd_bus* bus = nullptr;
-  if (sd_bus_open_user(&bus) < 0) ::_exit(10);
-  if (sd_bus_add_object_vtable(bus, nullptr, bus::kObjectPath, bus::kInterface, kFakeInterface, nullptr) < 0) {
-    ::_exit(11);
-  }
-  if (sd_bus_request_name(bus, bus::kServiceName, 0) < 0) ::_exit(12);
-  const char ready = 1;
-  if (::write(readyFd, &ready, 1) != 1) ::_exit(13);
-  for (;;) {
-    const int r = sd_bus_process(bus, nullptr);
-    if (r < 0) ::_exit(14);
-    if (r == 0) sd_bus_wait(bus, UINT64_MAX);
-  }
-}
-
 // The members of the driver's interface in an introspection document, one line each, argument names and
 // annotations left out: "method Apply in u out uas", "property Busy b read", "signal ApplyProgress in  out u".
 std::set<std::string> MembersOf(std::string xml) {
@@ -245,16 +229,8 @@ class DriverBusTest : public ::testing::Test {
   }
 
   void StartOwner() {
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    owner_ = ::fork();
-    ASSERT_GE(owner_, 0);
-    if (owner_ == 0) ServeFake(ready[1]);
-    ::close(ready[1]);
-    char c = 0;
-    const bool up = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    ASSERT_TRUE(up) << "the stand-in did not take the name";
+    owner_ = test::StartStandIn([](int readyFd) { test::ServeStandIn(kFakeInterface, nullptr, readyFd); });
+    ASSERT_GT(owner_, 0) << "the stand-in did not take the name";
   }
 
   std::unique_ptr<DriverBusClient> Client() {

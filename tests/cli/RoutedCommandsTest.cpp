@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StandInOwner.h"
 #include "config/MacroLibrary.h"
 #include "config/ProfileConfig.h"
 #include "config/ProfileState.h"
@@ -306,17 +307,7 @@ const sd_bus_vtable FolderOwner::kVtable[] = {
 };
 
 void FolderOwner::Serve(int readyFd) {
-  sd_bus* bus = nullptr;
-  if (sd_bus_open_user(&bus) < 0) ::_exit(10);
-  if (sd_bus_add_object_vtable(bus, nullptr, bus::kObjectPath, bus::kInterface, kVtable, this) < 0) ::_exit(11);
-  if (sd_bus_request_name(bus, bus::kServiceName, 0) < 0) ::_exit(12);
-  const char ready = 1;
-  if (::write(readyFd, &ready, 1) != 1) ::_exit(13);
-  for (;;) {
-    const int r = sd_bus_process(bus, nullptr);
-    if (r < 0) ::_exit(14);
-    if (r == 0) sd_bus_wait(bus, UINT64_MAX);
-  }
+  test::ServeStandIn(kVtable, this, readyFd);
 }
 
 // Every file under `folder` with its permissions and bytes.
@@ -390,17 +381,9 @@ class RoutedCommandsTest : public ::testing::Test {
   void StartOwner(OwnerSetup setup) {
     setup.callLog = dir_ / "calls";
     test::WriteFile(setup.callLog, "");
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     test::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", bus_.address());
-    owner_ = ::fork();
-    ASSERT_GE(owner_, 0);
-    if (owner_ == 0) FolderOwner(setup).Serve(ready[1]);
-    ::close(ready[1]);
-    char c = 0;
-    const bool up = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-    ASSERT_TRUE(up) << "the stand-in did not take the name";
+    owner_ = test::StartStandIn([&setup](int readyFd) { FolderOwner(setup).Serve(readyFd); });
+    ASSERT_GT(owner_, 0) << "the stand-in did not take the name";
   }
 
   void StartOwnerOnTheFolder(bool failExports = false, bool endOnApply = false) {
