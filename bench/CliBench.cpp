@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
   std::printf("%-40s %7.1f ms %7.1f ms   above the 50 ms pause: %.1f ms (goal <= %.0f ms: %s)\n",
               "orbeko-ctl --emulate version", version.median, version.min, version.median - kVersionPauseMs,
               kVersionGoalMs, version.median - kVersionPauseMs <= kVersionGoalMs ? "met" : "missed");
+  // On a busy machine every start costs more: what the command adds to the pause and to the floor.
+  std::printf("%-40s %7.1f ms %7.1f ms   (median and min above the pause and /bin/true)\n", "  of which its own",
+              version.median - kVersionPauseMs - floor.median, version.min - kVersionPauseMs - floor.min);
   std::printf("%-40s %7.1f ms %7.1f ms\n", "orbeko-ctl profile show, warm", showWarm.median, showWarm.min);
   if (showCold.ok) {
     std::printf("%-40s %7.1f ms %7.1f ms   (page cache dropped before each start)\n", "orbeko-ctl profile show, cold",

@@ -5,7 +5,8 @@
 //    seen on the root window (no polling); rounds alternate between the two, after one warm-up each;
 //  - resident memory (VmRSS) 3 s after mapping;
 //  - CPU time (utime+stime) and wake-ups (voluntary and involuntary context switches of every thread)
-//    over an idle stretch that starts after the program's one-shot updater timer.
+//    over an idle stretch that starts after the program's one-shot updater timer, with the window shown
+//    and the pointer still, then (the program only) after its close button's hide.
 // Only ratios and differences of the same run mean anything on a busy machine.
 #include <fcntl.h>
 #include <poll.h>
@@ -41,9 +42,10 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr const char* kProgramTitle = "Orbeko K-Gaming Mouse Driver";
-// Coarse Qt timers may fire up to 5 % late: the idle stretch starts well after the 3 s updater timer.
+// Coarse Qt timers may fire up to 5 % late, later on a busy machine: the idle stretch starts a second
+// after the 3 s updater timer.
 constexpr double kRssDelayS = 3.0;
-constexpr double kIdleSettleS = 0.5;
+constexpr double kIdleSettleS = 1.0;
 constexpr double kMapTimeoutS = 30.0;
 // The wait between the two looks for a mouse in firmware-update mode, which comes before the window.
 constexpr double kFirmwareLooksApartMs = 500.0;
@@ -84,6 +86,25 @@ class MapWatcher {
     if (conn_) xcb_disconnect(conn_);
   }
 
+  // The window of the last WaitForMap (or the frame holding it).
+  xcb_window_t mappedWindow() const { return mappedWindow_; }
+
+  // Asks the window to close as a window manager does (WM_DELETE_WINDOW); the program hides.
+  bool Close(xcb_window_t w) {
+    xcb_window_t target = TitledWithin(w);
+    if (!target) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target;
+    message.type = Atom("WM_PROTOCOLS");
+    message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(conn_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(conn_);
+    return true;
+  }
+
   // Drops what earlier runs left in the queue.
   void Drain() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) std::free(e);
@@ -100,7 +121,10 @@ class MapWatcher {
         const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
         const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
         std::free(e);
-        if (mapped && Holds(w, title)) return arrived;
+        if (mapped && Holds(w, title)) {
+          mappedWindow_ = w;
+          return arrived;
+        }
       }
       if (xcb_connection_has_error(conn_)) return std::nullopt;
       // Looked at, not reaped: the caller still ends and reaps it.
@@ -142,6 +166,21 @@ class MapWatcher {
     return Property(w, netWmName_) == title || Property(w, XCB_ATOM_WM_NAME) == title;
   }
 
+  // `w` itself when it has a title, else its first titled child (under a reparenting window manager).
+  xcb_window_t TitledWithin(xcb_window_t w) {
+    if (!Property(w, netWmName_).empty() || !Property(w, XCB_ATOM_WM_NAME).empty()) return w;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr);
+    xcb_window_t found = 0;
+    if (tree) {
+      const xcb_window_t* kids = xcb_query_tree_children(tree);
+      for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        if (!Property(kids[i], XCB_ATOM_WM_NAME).empty()) found = kids[i];
+      }
+    }
+    std::free(tree);
+    return found;
+  }
+
   bool Holds(xcb_window_t w, const std::string& title) {
     if (Titled(w, title)) return true;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr);
@@ -157,6 +196,7 @@ class MapWatcher {
   xcb_connection_t* conn_ = nullptr;
   xcb_window_t root_ = 0;
   xcb_atom_t netWmName_ = XCB_ATOM_NONE;
+  xcb_window_t mappedWindow_ = 0;
 };
 
 // Where the programs' standard error goes; shown only when a start fails.
@@ -270,19 +310,8 @@ double RssMb(pid_t pid) {
          1024.0;
 }
 
-// The program's own timers while it sits idle on the button page: the mouse-picture highlight every
-// 200 ms while the window is active (it reads the pointer from the X server), and the statistics
-// sampler every 500 ms (its thread reads the pointer and posts the sample to the window thread).
-constexpr double kHighlightPeriodS = 0.2;
-constexpr double kSamplerPeriodS = 0.5;
-
-// The threads those timers wake: the window thread, Qt's X event reader (the pointer replies) and the
-// sampler. The bare window has the first two as well.
-bool ServesOwnTimer(const std::string& thread) {
-  return thread == "orbeko-driver" || thread == "bare_window" || thread == "QXcbEventQueue" ||
-         thread == "orbeko-sampler";
-}
-
+// Idle, nothing should wake the program: the mouse picture and the travel counter wait for the pointer to
+// move, the saves and redraws for a count to change, the wheel-lines check for an edit.
 struct IdleFigures {
   double rssMb = 0;
   double cpuMs = 0;
@@ -290,11 +319,34 @@ struct IdleFigures {
   long wakeups = 0;
   int threadsBefore = 0, threadsAfter = 0;
   std::vector<std::string> byThread;  // name[tid] idle/since start
-  long strayWakeups = 0;              // of threads that serve none of the program's own timers
   bool ok = false;
 };
 
-IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<std::string>& env, double idleSeconds) {
+// Wake-ups, CPU and run time of every thread between two samples.
+void Compare(const Sample& a, const Sample& b, IdleFigures& f) {
+  f.cpuMs = b.cpuMs - a.cpuMs;
+  f.threadsBefore = static_cast<int>(a.threads.size());
+  f.threadsAfter = static_cast<int>(b.threads.size());
+  long long runNs = 0;
+  bool haveRun = true;
+  for (const auto& [tid, after] : b.threads) {
+    const auto before = a.threads.find(tid);
+    const long w = after.wakeups - (before == a.threads.end() ? 0 : before->second.wakeups);
+    const long long beforeNs = before == a.threads.end() ? 0 : before->second.runNs;
+    if (after.runNs < 0) haveRun = false;
+    runNs += after.runNs - beforeNs;
+    f.wakeups += w;
+    f.byThread.push_back(after.name + "[" + std::to_string(tid) + "] " + std::to_string(w) + "/" +
+                         std::to_string(after.wakeups));
+  }
+  if (haveRun) f.runMs = static_cast<double>(runNs) / 1e6;
+  f.ok = true;
+}
+
+// Shown and still; then, when `hidden` is given, hidden by the close button's path (to the tray, or
+// minimised where there is none).
+IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<std::string>& env, double idleSeconds,
+                        IdleFigures* hidden = nullptr) {
   IdleFigures f;
   watcher.Drain();
   const pid_t pid = Spawn(t, env);
@@ -310,26 +362,14 @@ IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<
   const Sample a = TakeSample(pid);
   SleepFor(idleSeconds);
   const Sample b = TakeSample(pid);
-  Terminate(pid, t.label);
-
-  f.cpuMs = b.cpuMs - a.cpuMs;
-  f.threadsBefore = static_cast<int>(a.threads.size());
-  f.threadsAfter = static_cast<int>(b.threads.size());
-  long long runNs = 0;
-  bool haveRun = true;
-  for (const auto& [tid, after] : b.threads) {
-    const auto before = a.threads.find(tid);
-    const long w = after.wakeups - (before == a.threads.end() ? 0 : before->second.wakeups);
-    const long long beforeNs = before == a.threads.end() ? 0 : before->second.runNs;
-    if (after.runNs < 0) haveRun = false;
-    runNs += after.runNs - beforeNs;
-    f.wakeups += w;
-    if (!ServesOwnTimer(after.name)) f.strayWakeups += w;
-    f.byThread.push_back(after.name + "[" + std::to_string(tid) + "] " + std::to_string(w) + "/" +
-                         std::to_string(after.wakeups));
+  Compare(a, b, f);
+  if (hidden && watcher.Close(watcher.mappedWindow())) {
+    SleepFor(kIdleSettleS);
+    const Sample c = TakeSample(pid);
+    SleepFor(idleSeconds);
+    Compare(c, TakeSample(pid), *hidden);
   }
-  if (haveRun) f.runMs = static_cast<double>(runNs) / 1e6;
-  f.ok = true;
+  Terminate(pid, t.label);
   return f;
 }
 
@@ -445,9 +485,10 @@ int main(int argc, char** argv) {
   std::printf("memory and idle: %.0f s after mapping, then %.0f s idle from %.1f s after mapping, one start each\n",
               kRssDelayS, idleSeconds, kRssDelayS + kIdleSettleS);
   std::fflush(stdout);
-  const IdleFigures pi = MeasureIdle(watcher, program, env, idleSeconds);
+  IdleFigures ph;
+  const IdleFigures pi = MeasureIdle(watcher, program, env, idleSeconds, &ph);
   const IdleFigures bi = MeasureIdle(watcher, bare, env, idleSeconds);
-  if (!pi.ok || !bi.ok) return fail();
+  if (!pi.ok || !bi.ok || !ph.ok) return fail();
   fs::remove_all(root);
 
   const double pMed = Median(programMs), bMed = Median(bareMs);
@@ -474,20 +515,15 @@ int main(int argc, char** argv) {
     std::snprintf(idleLabel, sizeof idleLabel, "run time over %.0f s idle", idleSeconds);
     std::printf("%-34s %11.2f ms %9.2f ms %12s   %s\n", idleLabel, pi.runMs, bi.runMs, "", "(schedstat, all threads)");
   }
-  std::snprintf(idleLabel, sizeof idleLabel, "wake-ups over %.0f s idle", idleSeconds);
-  const double ownTicks = idleSeconds / kHighlightPeriodS + idleSeconds / kSamplerPeriodS;
-  // A tick costs up to four switches: the timer's wake-up, the X round trip that reads the pointer (the
-  // waiting thread and Qt's reply reader, or the sampler's own connection), and a posted sample.
-  const bool wakeupsMet = pi.strayWakeups == 0 && static_cast<double>(pi.wakeups) <= 4 * ownTicks;
-  std::printf("%-34s %14ld %12ld %+12ld   %-21s %s\n", idleLabel, pi.wakeups, bi.wakeups, pi.wakeups - bi.wakeups,
-              "own timers only", Verdict(wakeupsMet));
-  std::printf("\nwake-ups are context switches (voluntary + involuntary) summed over /proc/<pid>/task/*/status.\n");
+  std::snprintf(idleLabel, sizeof idleLabel, "wake-ups over %.0f s, shown, still", idleSeconds);
+  std::printf("%-34s %14ld %12ld %+12ld   %-21s %s\n", idleLabel, pi.wakeups, bi.wakeups, pi.wakeups - bi.wakeups, "0",
+              Verdict(pi.wakeups == 0));
+  std::snprintf(idleLabel, sizeof idleLabel, "wake-ups over %.0f s, hidden", idleSeconds);
+  std::printf("%-34s %14ld %12s %12s   %-21s %s\n", idleLabel, ph.wakeups, "-", "", "0", Verdict(ph.wakeups == 0));
   std::printf(
-      "the program's own timers while idle: the mouse-picture highlight every %.0f ms while the window is\n"
-      "active (%.0f ticks) and the statistics sampler every %.0f ms (%.0f ticks): %.0f ticks of at most four\n"
-      "switches each (timer, X round trip, posted sample). wake-ups of other threads: %ld.\n",
-      kHighlightPeriodS * 1000, idleSeconds / kHighlightPeriodS, kSamplerPeriodS * 1000, idleSeconds / kSamplerPeriodS,
-      ownTicks, pi.strayWakeups);
+      "\nwake-ups are context switches (voluntary + involuntary) summed over /proc/<pid>/task/*/status, every\n"
+      "thread counted. hidden: after the close button's path (WM_DELETE_WINDOW), which hides to the tray or,\n"
+      "with no tray (as under a bare Xvfb), minimises. no timer of the program is mandated to run idle.\n");
   std::printf("threads: orbeko-driver %d -> %d, bare window %d -> %d\n", pi.threadsBefore, pi.threadsAfter,
               bi.threadsBefore, bi.threadsAfter);
   auto byThread = [](const char* label, const IdleFigures& f) {
@@ -496,6 +532,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
   };
   byThread("orbeko-driver", pi);
+  byThread("orbeko-driver hidden", ph);
   byThread("bare window", bi);
   return 0;
 }

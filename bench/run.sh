@@ -5,7 +5,8 @@
 # Builds the benchmarks in build/ (BUILD_DIR picks another folder) and runs the ones that need an X
 # server under their own Xvfb. Goals: first window <= 1.5 x a bare Qt window of the same size (beyond
 # the 500 ms the firmware-mode looks must lie apart), resident memory <= bare + 25 MB, idle wake-ups
-# only from the program's own timers, orbeko-ctl version within 5 ms of its 50 ms pause.
+# only from the program's own timers, orbeko-ctl --emulate version within 5 ms of its 50 ms pause (printed
+# beside /bin/true, with what it adds to both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}

@@ -21,6 +21,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 #include "app/CDlgModel.h"
 #include "app/CK410SDriverApp.h"
@@ -105,6 +107,27 @@ bool TrayIconIsStatusNotifierItem() {
   const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 2000);
   return reply.type() == QDBusMessage::ReplyMessage &&
          qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool();
+}
+
+// Pauses that keep the window answering: the event loop runs while they last.
+class EventLoopSleeper final : public Sleeper {
+ public:
+  void Sleep(std::uint32_t milliseconds) override {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+};
+
+// Runs `work` on a thread of its own while this thread's event loop runs, and returns when it is done.
+void WaitOffThread(const std::function<void()>& work) {
+  QEventLoop loop;
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
 }
 
 // The button index a hook code belongs to; -1 for any other code (keys included).
@@ -374,16 +397,44 @@ void CK410SDriverDlg::AddTrayIcon() {
   tray_->showMessage(QStringLiteral("Running"), QString::fromLatin1(kTitle), QSystemTrayIcon::Information, 5000);
 }
 
+void CK410SDriverDlg::ShowAtStart() {
+  if (app_.options().hidden) {
+    HideToTray();
+  } else {
+    show();
+    raise();
+    activateWindow();
+  }
+}
+
 bool CK410SDriverDlg::StartDevice() {
   if (!session_.LinkAvailable()) {
+    startingUp_ = false;
     show();
     return true;
   }
-  if (firmwareHandOff && firmwareHandOff()) {
+  // Found at the first look (taken before the window was built): the tool takes over, and no window
+  // ever shows.
+  const bool lookedAgain = firmwareHandOff && !firmwareLooks_->FoundAtFirstLook();
+  if (firmwareHandOff && !lookedAgain && firmwareHandOff()) {
     CloseWindow();
     return false;
   }
-  const bool opened = session_.Open(DriverSession::kStartRetries, [this] { return closeRequested_; }).has_value();
+  // The window first: the second look waits out the rest of its 500 ms off this thread while the
+  // window paints, and the open's pauses keep it answering.
+  ShowAtStart();
+  if (lookedAgain) {
+    WaitOffThread([looks = firmwareLooks_] { looks->Present(DefaultSleeper()); });
+    if (firmwareHandOff()) {
+      CloseWindow();
+      return false;
+    }
+  }
+  EventLoopSleeper pause;
+  const bool opened = session_
+                          .Open(
+                              DriverSession::kStartRetries, [this] { return closeRequested_; }, &pause)
+                          .has_value();
   mainSet_->RefreshFromProfile();
   led_->RefreshFromProfile();
   if (!opened) {
@@ -393,14 +444,7 @@ bool CK410SDriverDlg::StartDevice() {
   }
   session_.StartApplyWorker(*app_.applyEvent, *this, &app_.hooks());
   updater_->StartWorker();
-  // The window comes first: the version read waits on the mouse, and only the support page shows it.
-  if (app_.options().hidden) {
-    HideToTray();
-  } else {
-    show();
-    raise();
-    activateWindow();
-  }
+  // The version read waits on the mouse, and only the support page shows it.
   ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);
@@ -409,6 +453,9 @@ bool CK410SDriverDlg::StartDevice() {
   connect(updaterTimer_, &QTimer::timeout, this, &CK410SDriverDlg::StartUpdater);
   updaterTimer_->start(kUpdaterDelayMs);
   InstallIntercepts();
+  startingUp_ = false;
+  // From the main loop, not from inside the start-up.
+  if (applyAskedAtStart_) QMetaObject::invokeMethod(this, &CK410SDriverDlg::RunApply, Qt::QueuedConnection);
   return true;
 }
 
@@ -564,6 +611,11 @@ void CK410SDriverDlg::OnApplyClicked() {
 }
 
 void CK410SDriverDlg::RunApply() {
+  // The window shows before the mouse is open: a click meanwhile is kept and runs once it is.
+  if (startingUp_) {
+    applyAskedAtStart_ = true;
+    return;
+  }
   // A request while a write runs is dropped.
   if (!session_.CanApply()) return;
   if (const Status ready = session_.CheckApply(); !ready) {

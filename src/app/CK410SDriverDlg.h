@@ -79,8 +79,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   void SwitchPage(int n);
 
   // The start-up hand-off to the firmware tool, filled by the firmware work; true when it took over.
-  // Its first look is taken as the window starts being built and its second when the build is done,
-  // so the wait between them costs start-up nothing.
+  // Its first look is taken before the window is built (a mouse found then gets no window at all); the
+  // second waits out its 500 ms off the user-interface thread while the window is already shown.
   std::function<bool()> firmwareHandOff;
 
   // For tests and for the pages.
@@ -129,6 +129,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   void BuildPages();
   void AddTrayIcon();
   bool StartDevice();
+  // Shows the window, or hides it to the tray for --hidden.
+  void ShowAtStart();
   void ReadFirmwareVersion();
   void InstallIntercepts();
   // What the session reports, passed on to the user-interface thread.
@@ -206,6 +208,9 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   // The running apply was asked for on the bus: no progress window and no box, the caller gets the answer.
   std::atomic<bool> busApply_{false};
   std::atomic<bool> busProgress_{false};  // ... and the window shows its progress window for it
+  // Shown but not yet on the mouse (the start-up's second look and open), and whether Apply was clicked then.
+  bool startingUp_ = true;
+  bool applyAskedAtStart_ = false;
   bool closing_ = false;
   bool closeRequested_ = false;
   bool lost_ = false;  // removed while idle: the program ends

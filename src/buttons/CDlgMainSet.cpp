@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QWindow>
 
 #include "buttons/AssignmentRules.h"
 #include "buttons/CMouseDlg.h"
@@ -18,6 +19,7 @@
 #include "controls/WindowMessages.h"
 #include "platform/PostMessage.h"
 #include "platform/UserNotifier.h"
+#include "session/InputHooks.h"
 
 namespace orbeko {
 
@@ -49,7 +51,14 @@ QString Text(const char* key) {
 
 }  // namespace
 
-CDlgMainSet::CDlgMainSet(Context context, QWidget* parent) : CPage(parent), context_(std::move(context)) {
+CDlgMainSet::CDlgMainSet(Context context, QWidget* parent)
+    : CPage(parent),
+      context_(std::move(context)),
+      highlightTimer_(std::chrono::milliseconds(kHighlightIntervalMs),
+                      [this] { UpdateMouseHighlight(QCursor::pos(), window() && window()->isActiveWindow()); }),
+      linesTimer_(std::chrono::milliseconds(kLinesCheckIntervalMs), [this] {
+        if (linesChoice_->GetCheck()) NormalizeScrollLines();
+      }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   resize(ToQSize(mainset::kSize));
@@ -57,40 +66,64 @@ CDlgMainSet::CDlgMainSet(Context context, QWidget* parent) : CPage(parent), cont
   ApplySkin();
   SetTooltips();
 
-  highlightTimer_.setInterval(kHighlightIntervalMs);
-  connect(&highlightTimer_, &QTimer::timeout, this,
-          [this] { UpdateMouseHighlight(QCursor::pos(), window() && window()->isActiveWindow()); });
-  linesTimer_.setInterval(kLinesCheckIntervalMs);
-  connect(&linesTimer_, &QTimer::timeout, this, [this] {
-    if (linesChoice_->GetCheck()) NormalizeScrollLines();
-  });
-  // The check only acts while the lines choice is on, so it only runs then (SetLinesEnabled).
-  if (linesChoice_->GetCheck()) linesTimer_.start();
+  connect(linesBox_, &QLineEdit::textChanged, this, &CDlgMainSet::OnLinesBoxEdited);
+  connect(linesBox_, &QLineEdit::cursorPositionChanged, this, &CDlgMainSet::OnLinesBoxEdited);
+  if (linesChoice_->GetCheck()) SetLinesEnabled(true);
+  if (context_.hooks) motionListener_ = context_.hooks->AddMotionListener([this] { OnPointerMotion(); });
 }
 
-CDlgMainSet::~CDlgMainSet() = default;
+CDlgMainSet::~CDlgMainSet() {
+  if (context_.hooks && motionListener_) context_.hooks->RemoveMotionListener(motionListener_);
+}
 
 void CDlgMainSet::showEvent(QShowEvent* event) {
   // The mouse picture only follows the pointer while the page is shown in the active window: no
   // wake-ups behind other pages, behind other programs' windows or in the tray.
-  if (QWidget* top = window(); top && top != this && !watchingWindow_) {
+  if (QWidget* top = window(); top && top != this && watchedWindow_ != top) {
     top->installEventFilter(this);
-    watchingWindow_ = true;
+    watchedWindow_ = top;
   }
-  if (window() && window()->isActiveWindow()) highlightTimer_.start();
+  // The pointer over the window is seen there even where no one else reports motion.
+  if (QWindow* handle = window() ? window()->windowHandle() : nullptr; handle && watchedHandle_ != handle) {
+    handle->installEventFilter(this);
+    watchedHandle_ = handle;
+  }
+  windowActive_ = window() && window()->isActiveWindow();
+  if (windowActive_) {
+    highlightTimer_.Restart();
+    highlightTimer_.Arm();
+  }
   CPage::showEvent(event);
 }
 
 void CDlgMainSet::hideEvent(QHideEvent* event) {
-  highlightTimer_.stop();
+  highlightTimer_.Stop();
   CPage::hideEvent(event);
 }
 
+void CDlgMainSet::OnPointerMotion() {
+  if (isVisible() && windowActive_) highlightTimer_.Arm();
+}
+
 bool CDlgMainSet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window() && event->type() == QEvent::WindowActivate && isVisible()) highlightTimer_.start();
+  if (watched == watchedHandle_) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::Leave) OnPointerMotion();
+    return CPage::eventFilter(watched, event);
+  }
+  if (watched == window() && event->type() == QEvent::WindowActivate) {
+    windowActive_ = true;
+    if (isVisible()) {
+      highlightTimer_.Restart();
+      highlightTimer_.Arm();
+    }
+  }
+  // Moved under a still pointer, the tabs may come to lie under it or away from it.
+  if (watched == window() && event->type() == QEvent::Move) OnPointerMotion();
   if (watched == window() && event->type() == QEvent::WindowDeactivate) {
     // While the window is inactive the picture lights nothing up, so the highlight goes with the focus.
-    highlightTimer_.stop();
+    windowActive_ = false;
+    highlightTimer_.Stop();
     if (mouse_) {
       for (CGDIBitmapBtn* button : mouse_->buttons()) button->SetCheck(false);
     }
@@ -226,14 +259,17 @@ void CDlgMainSet::RefreshFromProfile() {
   }
   for (int i = 0; i < mainset::kTabCount; ++i) RefreshTab(i);
   linesBox_->setText(QString::number(lineCount_));
+  OnLinesBoxEdited();  // also when the text stayed: the count may be out of range
 }
 
 void CDlgMainSet::NormalizeScrollLines() {
+  normalizing_ = true;
   const ScrollLinesText normal = NormalizeScrollLinesText(linesBox_->text().toStdString());
   if (linesBox_->text() != QString::fromStdString(normal.text)) linesBox_->setText(QString::fromStdString(normal.text));
   lineCount_ = normal.lines;
   context_.profiles.current().wheelScrollLines = normal.lines;
   linesBox_->setCursorPosition(static_cast<int>(linesBox_->text().size()));
+  normalizing_ = false;
 }
 
 void CDlgMainSet::OnDpiClicked(int index) {
@@ -258,6 +294,7 @@ void CDlgMainSet::OnLinesChoice() {
   screenChoice_->SetCheck(false);
   SetLinesEnabled(true);
   context_.profiles.current().wheelScrollLines = lineCount_;
+  OnLinesBoxEdited();  // for what was typed into the box while the choice was off
 }
 
 void CDlgMainSet::OnScreenChoice() {
@@ -281,11 +318,25 @@ void CDlgMainSet::SetLinesEnabled(bool on) {
   linesBox_->setEnabled(on);
   linesUp_->setEnabled(on);
   linesDown_->setEnabled(on);
+  if (on == linesCheckOn_) return;
+  linesCheckOn_ = on;
   if (on) {
-    if (!linesTimer_.isActive()) linesTimer_.start();
+    // What the box holds is looked at once the caller has set it (OnLinesBoxEdited).
+    linesTimer_.Restart();
   } else {
-    linesTimer_.stop();
+    linesTimer_.Stop();
   }
+}
+
+void CDlgMainSet::OnLinesBoxEdited() {
+  if (linesCheckOn_ && !normalizing_ && !LinesBoxAsChecked()) linesTimer_.Arm();
+}
+
+bool CDlgMainSet::LinesBoxAsChecked() const {
+  const ScrollLinesText normal = NormalizeScrollLinesText(linesBox_->text().toStdString());
+  return linesBox_->text() == QString::fromStdString(normal.text) && lineCount_ == normal.lines &&
+         context_.profiles.current().wheelScrollLines == normal.lines &&
+         linesBox_->cursorPosition() == linesBox_->text().size();
 }
 
 void CDlgMainSet::RefreshTab(int index) {

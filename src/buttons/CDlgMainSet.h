@@ -2,7 +2,6 @@
 
 #include <QPixmap>
 #include <QPoint>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "controls/CPage.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
+#include "platform/GridTimer.h"
 
 namespace orbeko {
 
@@ -85,8 +85,10 @@ class CDlgMainSet final : public CPage {
   void OnLinesStep(int delta);
   // Opens the assignment dialog for button `index` and stores what it returns, if the rules allow it.
   void OpenAssignment(int index);
-  // The mouse picture follows the pointer over the tabs (every 200 ms).
+  // The mouse picture follows the pointer over the tabs, looked at every 200 ms while the pointer moves.
   void UpdateMouseHighlight(const QPoint& globalCursor, bool mainWindowActive);
+  // The pointer moved (anywhere on the screen): the highlight is looked at on the next tick.
+  void OnPointerMotion();
 
   // The hint numbers of the controls under a page point.
   std::vector<int> HintsAt(const QPoint& point) const;
@@ -106,6 +108,9 @@ class CDlgMainSet final : public CPage {
   int openButton() const { return openButton_; }
   bool highlightRunning() const { return highlightTimer_.isActive(); }
   bool linesCheckRunning() const { return linesTimer_.isActive(); }
+  // For tests that step time themselves.
+  GridTimer& highlightTimer() { return highlightTimer_; }
+  GridTimer& linesCheckTimer() { return linesTimer_; }
   // The section captions cut to fit at the last painting.
   const ElidedTextTips& captionTips() const { return captionTips_; }
 
@@ -123,6 +128,10 @@ class CDlgMainSet final : public CPage {
   void ApplySkin();
   void SetTooltips();
   void SetLinesEnabled(bool on);
+  // The lines box changed (text or caret): checked on the next tick unless the check would leave it so.
+  void OnLinesBoxEdited();
+  // Whether the check would change nothing: text, line count, profile and caret are what it leaves.
+  bool LinesBoxAsChecked() const;
   void SetLineCount(int lines);
   void RefreshTab(int index);
   bool chineseFace() const { return chineseFace_; }
@@ -148,9 +157,15 @@ class CDlgMainSet final : public CPage {
   std::array<CIrrButton*, skin::mainset::kTabCount> tabs_{};
   int lineCount_ = 1;
   int openButton_ = -1;
-  QTimer highlightTimer_;
-  QTimer linesTimer_;
-  bool watchingWindow_ = false;  // the main window's activation reaches eventFilter
+  // Both run only when there is something new to look at: the pointer moved, the lines box was edited.
+  GridTimer highlightTimer_;
+  GridTimer linesTimer_;
+  bool linesCheckOn_ = false;  // the lines choice is on, so edits are checked
+  bool normalizing_ = false;   // the check's own changes to the box are not edits
+  bool windowActive_ = false;  // the main window is in front: motion may light the picture
+  int motionListener_ = 0;
+  QWidget* watchedWindow_ = nullptr;  // the main window, whose activation reaches eventFilter
+  QObject* watchedHandle_ = nullptr;  // its native window, whose pointer events reach eventFilter
 };
 
 }  // namespace orbeko

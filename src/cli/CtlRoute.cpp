@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/BusProbe.h"
 #include "config/FileMessages.h"
 #include "session/BusNames.h"
 
@@ -17,6 +18,19 @@ namespace orbeko::ctl {
 OwnerLookup LookUpOwner(const CtlContext& context) {
   using Found = OwnerLookup::Found;
   OwnerLookup lookup;
+  // One round trip without sd-bus first: most commands find nobody holding the name, or no bus at all.
+  const BusProbe probe = ProbeSessionBusName(bus::kServiceName);
+  switch (probe.answer) {
+    case BusProbe::Answer::kNoBus:
+      lookup.reason = "no session bus (" + probe.reason + ")";
+      return lookup;
+    case BusProbe::Answer::kFree:
+      lookup.found = Found::kNotRunning;
+      return lookup;
+    case BusProbe::Answer::kHeld:
+    case BusProbe::Answer::kUnsure:
+      break;
+  }
   auto client = DriverBusClient::Connect();
   if (!client) {
     lookup.reason = client.error().reason;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "config/FileMessages.h"
 #include "config/UiText.h"
@@ -16,8 +18,10 @@ MacroLibrary::MacroLibrary(std::string dataFolder, UserNotifier& notifier, Sleep
     : dataFolder_(std::move(dataFolder)),
       notifier_(notifier),
       sleeper_(sleeper),
-      records_(std::make_unique<MacroRecord[]>(kSlotCount)) {
-  std::memset(records_.get(), 0, kFileSize);
+      // Zeroed by calloc, whose fresh pages come zero from the system: the 2 MB are touched only when
+      // used, so a command that never reads the library does not pay for writing zeros into it.
+      records_(static_cast<MacroRecord*>(std::calloc(kSlotCount, sizeof(MacroRecord)))) {
+  if (!records_) throw std::bad_alloc();
 }
 
 std::string MacroLibrary::Path() const {

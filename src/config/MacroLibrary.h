@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,7 +70,10 @@ class MacroLibrary {
   std::string dataFolder_;
   UserNotifier& notifier_;
   Sleeper& sleeper_;
-  std::unique_ptr<MacroRecord[]> records_;
+  struct FreeRecords {
+    void operator()(MacroRecord* records) const { std::free(records); }
+  };
+  std::unique_ptr<MacroRecord[], FreeRecords> records_;
   int loadError_ = 0;  // errno of a Macro.cfg that exists but could not be read
 };
 

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace orbeko {
 
-// Where the pointer is now, for the pointer-travel counter. Read only on the sampler's thread.
+// Where the pointer is now, for the pointer-travel counter.
 class CursorSource {
  public:
   virtual ~CursorSource() = default;
@@ -20,8 +16,8 @@ class CursorSource {
   virtual bool Read(std::int64_t& x, std::int64_t& y) = 0;
 };
 
-// The X server's pointer (XQueryPointer on the root window), through a connection of its own made on
-// the sampler's thread.
+// The X server's pointer (XQueryPointer on the root window), through a connection of its own opened at
+// the first read.
 class X11CursorSource final : public CursorSource {
  public:
   ~X11CursorSource() override;
@@ -51,33 +47,64 @@ class TravelCursorSource final : public CursorSource {
 std::unique_ptr<CursorSource> ChooseCursorSource(const std::string& hooksBackend, std::function<std::uint64_t()> travel,
                                                  std::string* why = nullptr);
 
-// Reads the source every `interval` on a thread of its own and calls `onSample` after each read (from
-// that thread); the last position is kept for the reader.
+// The travel between cursor samples: |dx| + |dy| from one sample to the next. The caller decides when to
+// sample (after the pointer moved); a pointer lying still adds nothing, so samples it skips lose nothing.
 class CursorSampler {
  public:
-  CursorSampler(std::unique_ptr<CursorSource> source, std::chrono::milliseconds interval,
-                std::function<void()> onSample);
-  ~CursorSampler();
-  CursorSampler(const CursorSampler&) = delete;
-  CursorSampler& operator=(const CursorSampler&) = delete;
+  explicit CursorSampler(std::unique_ptr<CursorSource> source) : source_(std::move(source)) {}
 
-  void Start();
-  void Stop();
+  // Reads the source; the distance from the previous sample (0 for the first one, and when nothing could
+  // be read). The sum wraps at 32 bits as the counter does.
+  std::uint32_t Sample();
   // The last sample; false before the first one.
   bool Last(std::int64_t& x, std::int64_t& y) const;
 
  private:
-  void Run();
-
   std::unique_ptr<CursorSource> source_;
+  std::int64_t x_ = 0, y_ = 0;
+  bool sampled_ = false;
+};
+
+// The ticks a repeating timer started at `origin` would fire on. Work that only matters after something
+// happened (the pointer moved, a count changed) runs on the first tick after it, so it sees exactly what
+// the repeating timer saw, and nothing runs while nothing happens.
+class SampleGrid {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit SampleGrid(std::chrono::milliseconds interval) : interval_(interval) {}
+
+  void Restart(Clock::time_point origin) { origin_ = origin; }
+  // The first tick strictly after `now`.
+  Clock::time_point NextTick(Clock::time_point now) const;
+  std::chrono::milliseconds interval() const { return interval_; }
+
+ private:
   std::chrono::milliseconds interval_;
-  std::function<void()> onSample_;
-  std::atomic<std::int64_t> x_{0}, y_{0};
-  std::atomic<bool> sampled_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  std::thread thread_;
+  Clock::time_point origin_{};
+};
+
+// Tells when the X pointer moves anywhere on the screen: XInput 2 raw motion on the root window, on a
+// connection of its own, so that nobody has to ask where the pointer is while it lies still.
+class X11PointerMotion {
+ public:
+  enum class Read { kNothing, kMoved, kLost };
+
+  X11PointerMotion() = default;
+  ~X11PointerMotion();
+  X11PointerMotion(const X11PointerMotion&) = delete;
+  X11PointerMotion& operator=(const X11PointerMotion&) = delete;
+
+  // false without a display or without XInput 2.
+  bool Open();
+  // The descriptor to watch for readability; -1 before Open.
+  int fd() const { return fd_; }
+  // Takes what arrived: whether the pointer moved, or the connection is gone.
+  Read Take();
+
+ private:
+  void* conn_ = nullptr;  // xcb_connection_t*
+  int fd_ = -1;
+  std::uint8_t xiOpcode_ = 0;
 };
 
 }  // namespace orbeko

@@ -231,6 +231,7 @@ bool EvdevHookBackend::HandleFrame(Node& node, const input_event& report) {
   std::vector<bool> swallowed(node.frame.size(), false);
   bool anySwallowed = false;
   bool anyKept = false;
+  bool moved = false;
 
   handling_ = &node;
   for (std::size_t i = 0; i < node.frame.size(); ++i) {
@@ -249,6 +250,7 @@ bool EvdevHookBackend::HandleFrame(Node& node, const input_event& report) {
       swallow = sink_->IsIntercepted(ev.value > 0 ? kWheelUpCode : kWheelDownCode);
     } else if (ev.type == EV_REL && (ev.code == REL_X || ev.code == REL_Y)) {
       travel_ += static_cast<std::uint64_t>(ev.value < 0 ? -static_cast<std::int64_t>(ev.value) : ev.value);
+      moved = moved || ev.value != 0;
     }
     swallowed[i] = swallow;
     if (swallow) {
@@ -258,6 +260,10 @@ bool EvdevHookBackend::HandleFrame(Node& node, const input_event& report) {
     }
   }
   handling_ = nullptr;
+  if (moved) {
+    sink_->OnPointerMotion();
+    if (epoch != epoch_) return false;
+  }
 
   for (const input_event& ev : node.frame) UpdateHeld(node, ev);
 

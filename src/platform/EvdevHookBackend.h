@@ -39,6 +39,7 @@ class EvdevHookBackend final : public InputHookBackend {
   // keys is held, so a press and its release always reach the same reader.
   void SetSwallowed(const std::vector<std::uint32_t>& codes) override;
   std::uint64_t PointerTravel() const override { return travel_; }
+  bool reportsMotion() const override { return true; }
 
   // How many nodes are being read; whether every one of them is grabbed (false when none is open).
   std::size_t nodeCount() const { return nodes_.size(); }

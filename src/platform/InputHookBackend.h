@@ -22,6 +22,9 @@ class InputHookSink {
   // Whether a mouse code is on the intercept list, for events the backend does not report on their own
   // (the high-resolution wheel steps between whole notches).
   virtual bool IsIntercepted(std::uint32_t code) const = 0;
+  // The pointer moved (once per report of the mouse, however far); only backends that read the mouse
+  // itself report it (reportsMotion).
+  virtual void OnPointerMotion() {}
   // The backend stopped by itself (the X server went away, the mouse was unplugged): hooks are off.
   virtual void OnBackendLost(const std::string& reason) = 0;
 };
@@ -50,6 +53,8 @@ class InputHookBackend {
   // The distance the mouse has moved since the start (|dx| + |dy| of its own reports), for backends that
   // see no pointer position; read from any thread.
   virtual std::uint64_t PointerTravel() const { return 0; }
+  // Whether the sink hears of the pointer's motion from this backend; where not, the X server tells.
+  virtual bool reportsMotion() const { return false; }
 
   // Why the last Start failed, or what the backend cannot do (said once to the user).
   const std::string& error() const { return error_; }

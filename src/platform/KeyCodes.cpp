@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/SharedLibrary.h"
 #include "platform/TextUtil.h"
 
 namespace orbeko::KeyCodes {
@@ -177,24 +178,96 @@ const KeyRow* ByVk(std::uint8_t vk) {
   return nullptr;
 }
 
+// The calls into xkbcommon, loaded at the first layout character (orbeko-ctl does not link it). The X
+// server's keymap also needs xkbcommon-x11 and xcb; without them the layout is taken by name.
+struct XkbCalls {
+  decltype(&::xkb_context_new) context_new;
+  decltype(&::xkb_context_unref) context_unref;
+  decltype(&::xkb_keymap_new_from_names) keymap_new_from_names;
+  decltype(&::xkb_keymap_unref) keymap_unref;
+  decltype(&::xkb_keymap_min_keycode) keymap_min_keycode;
+  decltype(&::xkb_keymap_max_keycode) keymap_max_keycode;
+  decltype(&::xkb_keymap_key_get_syms_by_level) keymap_key_get_syms_by_level;
+  decltype(&::xkb_state_new) state_new;
+  decltype(&::xkb_state_unref) state_unref;
+  decltype(&::xkb_state_update_mask) state_update_mask;
+  decltype(&::xkb_state_serialize_layout) state_serialize_layout;
+  decltype(&::xkb_state_key_get_one_sym) state_key_get_one_sym;
+  decltype(&::xkb_keysym_to_utf32) keysym_to_utf32;
+  decltype(&::xkb_keysym_to_upper) keysym_to_upper;
+  // Null when xkbcommon-x11 or xcb is missing.
+  decltype(&::xcb_connect) xcb_connect;
+  decltype(&::xcb_connection_has_error) xcb_connection_has_error;
+  decltype(&::xcb_disconnect) xcb_disconnect;
+  decltype(&::xkb_x11_setup_xkb_extension) x11_setup_xkb_extension;
+  decltype(&::xkb_x11_get_core_keyboard_device_id) x11_get_core_keyboard_device_id;
+  decltype(&::xkb_x11_keymap_new_from_device) x11_keymap_new_from_device;
+  decltype(&::xkb_x11_state_new_from_device) x11_state_new_from_device;
+  bool display = false;
+};
+
+Result<XkbCalls> LoadXkbCalls() {
+  XkbCalls k{};
+  SharedLibrary xkb("libxkbcommon.so.0");
+  xkb.Bind(k.context_new, "xkb_context_new");
+  xkb.Bind(k.context_unref, "xkb_context_unref");
+  xkb.Bind(k.keymap_new_from_names, "xkb_keymap_new_from_names");
+  xkb.Bind(k.keymap_unref, "xkb_keymap_unref");
+  xkb.Bind(k.keymap_min_keycode, "xkb_keymap_min_keycode");
+  xkb.Bind(k.keymap_max_keycode, "xkb_keymap_max_keycode");
+  xkb.Bind(k.keymap_key_get_syms_by_level, "xkb_keymap_key_get_syms_by_level");
+  xkb.Bind(k.state_new, "xkb_state_new");
+  xkb.Bind(k.state_unref, "xkb_state_unref");
+  xkb.Bind(k.state_update_mask, "xkb_state_update_mask");
+  xkb.Bind(k.state_serialize_layout, "xkb_state_serialize_layout");
+  xkb.Bind(k.state_key_get_one_sym, "xkb_state_key_get_one_sym");
+  xkb.Bind(k.keysym_to_utf32, "xkb_keysym_to_utf32");
+  xkb.Bind(k.keysym_to_upper, "xkb_keysym_to_upper");
+  if (!xkb.status()) return xkb.status().error();
+  SharedLibrary xcb("libxcb.so.1");
+  xcb.Bind(k.xcb_connect, "xcb_connect");
+  xcb.Bind(k.xcb_connection_has_error, "xcb_connection_has_error");
+  xcb.Bind(k.xcb_disconnect, "xcb_disconnect");
+  SharedLibrary x11("libxkbcommon-x11.so.0");
+  x11.Bind(k.x11_setup_xkb_extension, "xkb_x11_setup_xkb_extension");
+  x11.Bind(k.x11_get_core_keyboard_device_id, "xkb_x11_get_core_keyboard_device_id");
+  x11.Bind(k.x11_keymap_new_from_device, "xkb_x11_keymap_new_from_device");
+  x11.Bind(k.x11_state_new_from_device, "xkb_x11_state_new_from_device");
+  k.display = xcb.status() && x11.status();
+  return k;
+}
+
+// The character of a key at its US position, for when xkbcommon cannot be loaded: the US keysyms of the
+// printable keys are their ASCII codes.
+std::string UsCharacter(std::uint32_t keysym) {
+  if (keysym < 0x20 || keysym > 0x7E) return {};
+  const char c = static_cast<char>(keysym);
+  return std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
 // The layout: a keymap and a state with only the active group set (no modifiers, no locks).
 class Layout {
  public:
   ~Layout() { Reset(); }
 
-  std::string Character(std::uint8_t vk, int evdev) {
+  std::string Character(std::uint8_t vk, int evdev, std::uint32_t usKeysym) {
     std::lock_guard lock(mutex_);
+    if (!k_) {
+      static const Result<XkbCalls> calls = LoadXkbCalls();
+      if (!calls) return UsCharacter(usKeysym);
+      k_ = &calls.value();
+    }
     if (!state_ && !Load()) return {};
     // A letter's virtual key follows the letter on layouts that have it (Z on a German keyboard is the
     // key labelled Z); other keys, and letters of layouts without Latin letters, go by key position.
     if (vk >= 'A' && vk <= 'Z' && HasLetterKey(static_cast<xkb_keysym_t>(XKB_KEY_a + (vk - 'A')))) {
       return std::string(1, static_cast<char>(vk));
     }
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, static_cast<xkb_keycode_t>(evdev + 8));
+    const xkb_keysym_t sym = k_->state_key_get_one_sym(state_, static_cast<xkb_keycode_t>(evdev + 8));
     if (sym == XKB_KEY_NoSymbol) return {};
     // Letters in upper case; a letter without an upper-case keysym (ß) stays as it is.
-    std::uint32_t cp = xkb_keysym_to_utf32(xkb_keysym_to_upper(sym));
-    if (cp == 0) cp = xkb_keysym_to_utf32(sym);
+    std::uint32_t cp = k_->keysym_to_utf32(k_->keysym_to_upper(sym));
+    if (cp == 0) cp = k_->keysym_to_utf32(sym);
     if (cp < 0x20 || cp == 0x7F) return {};
     return CodePointToUtf8(cp);
   }
@@ -207,10 +280,10 @@ class Layout {
  private:
   // Whether some key of the active group produces `letter` without modifiers.
   bool HasLetterKey(xkb_keysym_t letter) const {
-    const xkb_layout_index_t group = xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
-    for (xkb_keycode_t kc = xkb_keymap_min_keycode(keymap_); kc <= xkb_keymap_max_keycode(keymap_); ++kc) {
+    const xkb_layout_index_t group = k_->state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+    for (xkb_keycode_t kc = k_->keymap_min_keycode(keymap_); kc <= k_->keymap_max_keycode(keymap_); ++kc) {
       const xkb_keysym_t* syms = nullptr;
-      const int n = xkb_keymap_key_get_syms_by_level(keymap_, kc, group, 0, &syms);
+      const int n = k_->keymap_key_get_syms_by_level(keymap_, kc, group, 0, &syms);
       for (int i = 0; i < n; ++i) {
         if (syms[i] == letter) return true;
       }
@@ -228,19 +301,19 @@ class Layout {
 
  private:
   void ResetLocked() {
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (context_) xkb_context_unref(context_);
+    if (state_) k_->state_unref(state_);
+    if (keymap_) k_->keymap_unref(keymap_);
+    if (context_) k_->context_unref(context_);
     state_ = nullptr;
     keymap_ = nullptr;
     context_ = nullptr;
   }
 
   bool Load() {
-    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    context_ = k_->context_new(XKB_CONTEXT_NO_FLAGS);
     if (!context_) return false;
     xkb_layout_index_t group = 0;
-    if (layout_.empty()) LoadFromDisplay(group);
+    if (layout_.empty() && k_->display) LoadFromDisplay(group);
     if (!keymap_) {
       std::string layout = layout_;
       if (layout.empty()) {
@@ -250,16 +323,16 @@ class Layout {
       xkb_rule_names names{};
       names.layout = layout.c_str();
       names.variant = variant_.empty() ? nullptr : variant_.c_str();
-      keymap_ = xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+      keymap_ = k_->keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
       if (!keymap_) {
         xkb_rule_names us{};
         us.layout = "us";
-        keymap_ = xkb_keymap_new_from_names(context_, &us, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        keymap_ = k_->keymap_new_from_names(context_, &us, XKB_KEYMAP_COMPILE_NO_FLAGS);
       }
     }
     if (!keymap_) return false;
-    state_ = xkb_state_new(keymap_);
-    if (state_ && group != 0) xkb_state_update_mask(state_, 0, 0, 0, 0, 0, group);
+    state_ = k_->state_new(keymap_);
+    if (state_ && group != 0) k_->state_update_mask(state_, 0, 0, 0, 0, 0, group);
     return state_ != nullptr;
   }
 
@@ -267,28 +340,29 @@ class Layout {
   void LoadFromDisplay(xkb_layout_index_t& group) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
-    if (!conn || xcb_connection_has_error(conn)) {
-      if (conn) xcb_disconnect(conn);
+    xcb_connection_t* conn = k_->xcb_connect(nullptr, nullptr);
+    if (!conn || k_->xcb_connection_has_error(conn)) {
+      if (conn) k_->xcb_disconnect(conn);
       return;
     }
-    if (xkb_x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+    if (k_->x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-      const int32_t device = xkb_x11_get_core_keyboard_device_id(conn);
+      const int32_t device = k_->x11_get_core_keyboard_device_id(conn);
       if (device >= 0) {
-        keymap_ = xkb_x11_keymap_new_from_device(context_, conn, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        keymap_ = k_->x11_keymap_new_from_device(context_, conn, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (keymap_) {
-          if (xkb_state* live = xkb_x11_state_new_from_device(keymap_, conn, device)) {
-            group = xkb_state_serialize_layout(live, XKB_STATE_LAYOUT_EFFECTIVE);
-            xkb_state_unref(live);
+          if (xkb_state* live = k_->x11_state_new_from_device(keymap_, conn, device)) {
+            group = k_->state_serialize_layout(live, XKB_STATE_LAYOUT_EFFECTIVE);
+            k_->state_unref(live);
           }
         }
       }
     }
-    xcb_disconnect(conn);
+    k_->xcb_disconnect(conn);
   }
 
   std::mutex mutex_;
+  const XkbCalls* k_ = nullptr;  // set at the first character
   std::string layout_, variant_;
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
@@ -322,7 +396,8 @@ std::uint32_t VkToKeysym(std::uint8_t vk) {
 
 std::uint8_t KeysymToVk(std::uint32_t keysym) {
   if (keysym == 0) return 0;
-  const std::uint32_t lower = xkb_keysym_to_lower(keysym);
+  // The table has letters in lower case only; a letter's other keysyms are no key of the table.
+  const std::uint32_t lower = keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z ? keysym - XKB_KEY_A + XKB_KEY_a : keysym;
   for (const auto& row : kKeys) {
     if (row.keysym == keysym || row.keysym == lower) return row.vk;
   }
@@ -331,7 +406,7 @@ std::uint8_t KeysymToVk(std::uint32_t keysym) {
 
 std::string LayoutCharacter(std::uint8_t vk) {
   const int evdev = VkToEvdev(vk);
-  return evdev ? TheLayout().Character(vk, evdev) : std::string();
+  return evdev ? TheLayout().Character(vk, evdev, VkToKeysym(vk)) : std::string();
 }
 
 void ReloadLayout() {

@@ -25,7 +25,8 @@ std::uint8_t KeysymToVk(std::uint32_t keysym);
 // upper case; "" when the key has no character there (function keys, dead keys, keys not on the layout).
 // Letter keys A..Z name their letter on every layout that has it; all other keys are taken at their US
 // position (so VK_1 is "&" on a French layout, as on Windows).
-// The layout is the X server's active one when a display is reachable, else $XKB_DEFAULT_LAYOUT, else US.
+// The layout is the X server's active one when a display is reachable, else $XKB_DEFAULT_LAYOUT, else US;
+// xkbcommon is loaded at the first call, and without it every key is taken on the US layout.
 std::string LayoutCharacter(std::uint8_t vk);
 
 // Forgets the cached layout, so the next call reads the active one again (after a layout change).

@@ -1,7 +1,7 @@
 #include "platform/LinuxEvdevNodes.h"
+#include "platform/UdevLibrary.h"
 
 #include <fcntl.h>
-#include <libudev.h>
 #include <linux/input.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
@@ -58,11 +58,11 @@ bool HasBit(const char* bitmap, unsigned bit) {
 }
 
 bool CarriesButtonsOrWheel(udev_device* input) {
-  const char* keys = udev_device_get_sysattr_value(input, "capabilities/key");
+  const char* keys = Udev().udev_device_get_sysattr_value(input, "capabilities/key");
   for (unsigned b = kFirstMouseButton; b <= kLastMouseButton; ++b) {
     if (HasBit(keys, b)) return true;
   }
-  return HasBit(udev_device_get_sysattr_value(input, "capabilities/rel"), REL_WHEEL);
+  return HasBit(Udev().udev_device_get_sysattr_value(input, "capabilities/rel"), REL_WHEEL);
 }
 
 bool TestBit(const std::vector<unsigned long>& bits, unsigned bit) {
@@ -70,9 +70,9 @@ bool TestBit(const std::vector<unsigned long>& bits, unsigned bit) {
 }
 
 struct UdevDeleter {
-  void operator()(udev* u) const { udev_unref(u); }
-  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
-  void operator()(udev_device* d) const { udev_device_unref(d); }
+  void operator()(udev* u) const { Udev().udev_unref(u); }
+  void operator()(udev_enumerate* e) const { Udev().udev_enumerate_unref(e); }
+  void operator()(udev_device* d) const { Udev().udev_device_unref(d); }
 };
 
 // The event types the twin copies, with their bit count and uinput request. Absolute axes would need their
@@ -92,19 +92,23 @@ constexpr MirroredType kMirroredTypes[] = {
 
 std::vector<std::string> LinuxEvdevNodes::FindMouseNodes(std::string* error) {
   std::vector<std::string> found;
-  std::unique_ptr<udev, UdevDeleter> context(udev_new());
+  if (const auto& loaded = LoadedUdev(); !loaded) {
+    *error = loaded.error().reason;
+    return found;
+  }
+  std::unique_ptr<udev, UdevDeleter> context(Udev().udev_new());
   if (!context) {
     *error = Reason("cannot use udev", errno);
     return found;
   }
-  std::unique_ptr<udev_enumerate, UdevDeleter> enumerate(udev_enumerate_new(context.get()));
+  std::unique_ptr<udev_enumerate, UdevDeleter> enumerate(Udev().udev_enumerate_new(context.get()));
   if (!enumerate) {
     *error = Reason("cannot list input devices", errno);
     return found;
   }
-  udev_enumerate_add_match_subsystem(enumerate.get(), "input");
-  udev_enumerate_add_match_sysname(enumerate.get(), "event*");
-  if (const int r = udev_enumerate_scan_devices(enumerate.get()); r < 0) {
+  Udev().udev_enumerate_add_match_subsystem(enumerate.get(), "input");
+  Udev().udev_enumerate_add_match_sysname(enumerate.get(), "event*");
+  if (const int r = Udev().udev_enumerate_scan_devices(enumerate.get()); r < 0) {
     *error = Reason("cannot list input devices", -r);
     return found;
   }
@@ -113,20 +117,21 @@ std::vector<std::string> LinuxEvdevNodes::FindMouseNodes(std::string* error) {
   const std::string vendor = UsbIdDigits(mouse_.vendor);
   const std::string product = UsbIdDigits(mouse_.product);
   udev_list_entry* entry = nullptr;
-  udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+  for (entry = Udev().udev_enumerate_get_list_entry(enumerate.get()); entry;
+       entry = Udev().udev_list_entry_get_next(entry)) {
     std::unique_ptr<udev_device, UdevDeleter> device(
-        udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        Udev().udev_device_new_from_syspath(context.get(), Udev().udev_list_entry_get_name(entry)));
     if (!device) continue;
     // Parents belong to the child and are not unreferenced.
-    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device.get(), "usb", "usb_device");
-    if (!usb || !EqualsNoCase(udev_device_get_sysattr_value(usb, "idVendor"), vendor) ||
-        !EqualsNoCase(udev_device_get_sysattr_value(usb, "idProduct"), product)) {
+    udev_device* usb = Udev().udev_device_get_parent_with_subsystem_devtype(device.get(), "usb", "usb_device");
+    if (!usb || !EqualsNoCase(Udev().udev_device_get_sysattr_value(usb, "idVendor"), vendor) ||
+        !EqualsNoCase(Udev().udev_device_get_sysattr_value(usb, "idProduct"), product)) {
       continue;
     }
     // The capabilities come from sysfs, so a node we may not open is still found and its open error said.
-    udev_device* input = udev_device_get_parent_with_subsystem_devtype(device.get(), "input", nullptr);
+    udev_device* input = Udev().udev_device_get_parent_with_subsystem_devtype(device.get(), "input", nullptr);
     if (!input || !CarriesButtonsOrWheel(input)) continue;
-    if (const char* node = udev_device_get_devnode(device.get())) found.emplace_back(node);
+    if (const char* node = Udev().udev_device_get_devnode(device.get())) found.emplace_back(node);
   }
   std::sort(found.begin(), found.end());
   return found;

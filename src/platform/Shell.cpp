@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/SharedLibrary.h"
+
 extern char** environ;
 
 namespace orbeko {
@@ -26,6 +28,30 @@ std::string Reason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
+// libcanberra, loaded at the first sound: most runs play none, and orbeko-ctl never does.
+struct CanberraCalls {
+  decltype(&::ca_context_create) create;
+  decltype(&::ca_context_destroy) destroy;
+  decltype(&::ca_context_change_props) change_props;
+  decltype(&::ca_context_play) play;
+  decltype(&::ca_strerror) strerror;
+};
+
+const Result<CanberraCalls>& Canberra() {
+  static const Result<CanberraCalls> calls = []() -> Result<CanberraCalls> {
+    CanberraCalls c{};
+    SharedLibrary canberra("libcanberra.so.0");
+    canberra.Bind(c.create, "ca_context_create");
+    canberra.Bind(c.destroy, "ca_context_destroy");
+    canberra.Bind(c.change_props, "ca_context_change_props");
+    canberra.Bind(c.play, "ca_context_play");
+    canberra.Bind(c.strerror, "ca_strerror");
+    if (!canberra.status()) return canberra.status().error();
+    return c;
+  }();
+  return calls;
+}
+
 }  // namespace
 
 Shell::Shell() : runner_(&Shell::Spawn) {}
@@ -33,7 +59,7 @@ Shell::Shell() : runner_(&Shell::Spawn) {}
 Shell::Shell(Runner runner) : runner_(std::move(runner)) {}
 
 Shell::~Shell() {
-  if (sound_) ca_context_destroy(sound_);
+  if (sound_) Canberra().value().destroy(sound_);
 }
 
 int Shell::Fail(std::string reason) {
@@ -109,17 +135,20 @@ int Shell::PlaySound(const std::string& path) {
   if (path.empty()) return Fail("no sound file");
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Fail(Reason("cannot play " + path, errno));
+  const Result<CanberraCalls>& canberra = Canberra();
+  if (!canberra) return Fail("cannot play " + path + ": " + canberra.error().reason);
+  const CanberraCalls& ca = canberra.value();
   if (!sound_) {
     ca_context* context = nullptr;
-    if (const int rc = ca_context_create(&context); rc != CA_SUCCESS) {
-      return Fail("cannot play " + path + ": " + ca_strerror(rc));
+    if (const int rc = ca.create(&context); rc != CA_SUCCESS) {
+      return Fail("cannot play " + path + ": " + ca.strerror(rc));
     }
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, kApplicationName, nullptr);
+    ca.change_props(context, CA_PROP_APPLICATION_NAME, kApplicationName, nullptr);
     sound_ = context;
   }
-  const int rc = ca_context_play(sound_, kSoundId, CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
-                                 kSoundCacheControl, nullptr);
-  if (rc != CA_SUCCESS) return Fail("cannot play " + path + ": " + ca_strerror(rc));
+  const int rc = ca.play(sound_, kSoundId, CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                         kSoundCacheControl, nullptr);
+  if (rc != CA_SUCCESS) return Fail("cannot play " + path + ": " + ca.strerror(rc));
   return 1;
 }
 

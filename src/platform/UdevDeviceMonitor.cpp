@@ -1,6 +1,5 @@
 #include "platform/UdevDeviceMonitor.h"
-
-#include <libudev.h>
+#include "platform/UdevLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,8 +18,8 @@ std::string Text(const char* value) {
 }
 
 struct UdevDeleter {
-  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
-  void operator()(udev_device* d) const { udev_device_unref(d); }
+  void operator()(udev_enumerate* e) const { Udev().udev_enumerate_unref(e); }
+  void operator()(udev_device* d) const { Udev().udev_device_unref(d); }
 };
 
 }  // namespace
@@ -37,15 +36,15 @@ int UdevDeviceMonitor::Fail(const std::string& what, int error) {
 
 HidrawEventFilter::Event UdevDeviceMonitor::Describe(udev_device* device) {
   HidrawEventFilter::Event event;
-  event.action = Text(udev_device_get_action(device));
-  event.devnode = Text(udev_device_get_devnode(device));
+  event.action = Text(Udev().udev_device_get_action(device));
+  event.devnode = Text(Udev().udev_device_get_devnode(device));
   // Parents belong to the child and are not unreferenced.
-  if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device")) {
-    event.usbVendor = Text(udev_device_get_sysattr_value(usb, "idVendor"));
-    event.usbProduct = Text(udev_device_get_sysattr_value(usb, "idProduct"));
+  if (udev_device* usb = Udev().udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device")) {
+    event.usbVendor = Text(Udev().udev_device_get_sysattr_value(usb, "idVendor"));
+    event.usbProduct = Text(Udev().udev_device_get_sysattr_value(usb, "idProduct"));
   }
-  if (udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr)) {
-    event.hidId = Text(udev_device_get_property_value(hid, "HID_ID"));
+  if (udev_device* hid = Udev().udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr)) {
+    event.hidId = Text(Udev().udev_device_get_property_value(hid, "HID_ID"));
   }
   return event;
 }
@@ -53,17 +52,21 @@ HidrawEventFilter::Event UdevDeviceMonitor::Describe(udev_device* device) {
 int UdevDeviceMonitor::Start(FdWatcher& watcher, Callback callback) {
   Stop();
   lastError_.clear();
-  udev_ = udev_new();
+  if (const auto& loaded = LoadedUdev(); !loaded) {
+    lastError_ = loaded.error().reason;
+    return 0;
+  }
+  udev_ = Udev().udev_new();
   if (!udev_) return Fail("cannot use udev", errno);
-  monitor_ = udev_monitor_new_from_netlink(udev_, kEventSource);
+  monitor_ = Udev().udev_monitor_new_from_netlink(udev_, kEventSource);
   if (!monitor_) return Fail("cannot listen for device events", errno);
-  if (const int r = udev_monitor_filter_add_match_subsystem_devtype(monitor_, kSubsystem, nullptr); r < 0) {
+  if (const int r = Udev().udev_monitor_filter_add_match_subsystem_devtype(monitor_, kSubsystem, nullptr); r < 0) {
     return Fail("cannot filter device events", -r);
   }
-  if (const int r = udev_monitor_enable_receiving(monitor_); r < 0) {
+  if (const int r = Udev().udev_monitor_enable_receiving(monitor_); r < 0) {
     return Fail("cannot listen for device events", -r);
   }
-  fd_ = udev_monitor_get_fd(monitor_);
+  fd_ = Udev().udev_monitor_get_fd(monitor_);
   if (fd_ < 0) return Fail("cannot listen for device events", -fd_);
   RememberPresentNodes();
   callback_ = std::move(callback);
@@ -77,23 +80,24 @@ void UdevDeviceMonitor::Stop() {
   watcher_ = nullptr;
   fd_ = -1;  // the monitor owns it
   callback_ = nullptr;
-  if (monitor_) udev_monitor_unref(monitor_);
+  if (monitor_) Udev().udev_monitor_unref(monitor_);
   monitor_ = nullptr;
-  if (udev_) udev_unref(udev_);
+  if (udev_) Udev().udev_unref(udev_);
   udev_ = nullptr;
 }
 
 void UdevDeviceMonitor::RememberPresentNodes() {
-  std::unique_ptr<udev_enumerate, UdevDeleter> enumerate(udev_enumerate_new(udev_));
+  std::unique_ptr<udev_enumerate, UdevDeleter> enumerate(Udev().udev_enumerate_new(udev_));
   // Without the list only removals whose event still leads to the mouse are recognised.
-  if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), kSubsystem) < 0 ||
-      udev_enumerate_scan_devices(enumerate.get()) < 0) {
+  if (!enumerate || Udev().udev_enumerate_add_match_subsystem(enumerate.get(), kSubsystem) < 0 ||
+      Udev().udev_enumerate_scan_devices(enumerate.get()) < 0) {
     return;
   }
   udev_list_entry* entry = nullptr;
-  udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+  for (entry = Udev().udev_enumerate_get_list_entry(enumerate.get()); entry;
+       entry = Udev().udev_list_entry_get_next(entry)) {
     std::unique_ptr<udev_device, UdevDeleter> device(
-        udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry)));
+        Udev().udev_device_new_from_syspath(udev_, Udev().udev_list_entry_get_name(entry)));
     if (!device) continue;
     HidrawEventFilter::Event event = Describe(device.get());
     event.action = "add";
@@ -104,7 +108,7 @@ void UdevDeviceMonitor::RememberPresentNodes() {
 void UdevDeviceMonitor::OnReadable() {
   // The socket does not block: take every event that is queued.
   while (monitor_) {
-    std::unique_ptr<udev_device, UdevDeleter> device(udev_monitor_receive_device(monitor_));
+    std::unique_ptr<udev_device, UdevDeleter> device(Udev().udev_monitor_receive_device(monitor_));
     if (!device) break;
     const HidrawEventFilter::Event event = Describe(device.get());
     const HidrawEventFilter::Verdict verdict = filter_.Classify(event);

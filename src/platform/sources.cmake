@@ -18,12 +18,14 @@ set(core_sources
   PointerSettingsFactory.cpp
   PollFdWatcher.cpp
   ProcessRunner.cpp
+  SharedLibrary.cpp
   SignalPipe.cpp
   Shell.cpp
   SkippedPointerSettings.cpp
   Sleeper.cpp
   TextUtil.cpp
   UdevDeviceMonitor.cpp
+  UdevLibrary.cpp
   UsbDeviceFinder.cpp
   UserNotifier.cpp
   X11HookBackend.cpp

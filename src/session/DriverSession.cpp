@@ -60,17 +60,20 @@ bool DriverSession::LinkAvailable() {
   return device_.CreateLinkWindow() == 1;
 }
 
-bool DriverSession::TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled) {
+bool DriverSession::TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled, Sleeper& pause) {
   for (int attempt = 0; attempt < retries.attempts && !(cancelled && cancelled()); ++attempt) {
-    if (attempt > 0 && !retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
+    if (attempt > 0 && !retries.pauseAfterLastFailure) pause.Sleep(retries.pauseMs);
     if (device_.OpenDevice() == 1) return true;
-    if (retries.pauseAfterLastFailure) sleeper_.Sleep(retries.pauseMs);
+    if (retries.pauseAfterLastFailure) pause.Sleep(retries.pauseMs);
   }
   return false;
 }
 
-Status DriverSession::Open(const OpenRetries& retries, const std::function<bool()>& cancelled) {
-  opened_ = TryOpen(retries, cancelled);
+Status DriverSession::Open(const OpenRetries& retries, const std::function<bool()>& cancelled, Sleeper* pause) {
+  // A pause that runs the caller's event loop may see the mouse arrive: its tries are this open's.
+  opening_ = true;
+  opened_ = TryOpen(retries, cancelled, pause ? *pause : sleeper_);
+  opening_ = false;
   if (opened_) return {};
   return Failure{device_.lastError()};
 }
@@ -183,12 +186,13 @@ int DriverSession::Watch(FdWatcher& watcher, SessionEvents& events) {
 }
 
 void DriverSession::OnNodeArrived() {
-  if (closing_ || ignoreArrivals_ || opened_ || arrivalOpener_.joinable()) return;
+  if (closing_ || ignoreArrivals_ || opened_ || opening_ || arrivalOpener_.joinable()) return;
   // Opening may take several tries: off the caller's thread, with a bound.
   arrivalOpener_ = std::thread([this] {
     NameThisThread("orbeko-arrival");
     // The result is taken on the receiver's thread (FinishArrival), where opened_ lives.
-    const bool opened = TryOpen(kArrivalRetries, [this] { return closing_.load(); });
+    const bool opened = TryOpen(
+        kArrivalRetries, [this] { return closing_.load(); }, sleeper_);
     if (events_) events_->ArrivalOpened(opened);
   });
 }

@@ -84,9 +84,10 @@ class DriverSession {
   // Whether the link can work at all (a backend is there).
   bool LinkAvailable();
 
-  // Opens the mouse, trying as `retries` says; `cancelled` is asked between two tries. The failure
-  // carries the link's reason.
-  Status Open(const OpenRetries& retries, const std::function<bool()>& cancelled = nullptr);
+  // Opens the mouse, trying as `retries` says; `cancelled` is asked between two tries; the pauses go
+  // through `pause` (the session's sleeper when null: a window passes one that keeps it responsive). The
+  // failure carries the link's reason.
+  Status Open(const OpenRetries& retries, const std::function<bool()>& cancelled = nullptr, Sleeper* pause = nullptr);
   bool IsOpen() const { return opened_; }
   // Why the last open failed; LinkFailure::kAccessDenied when only the node's permissions stood in the way.
   LinkFailure lastOpenFailure() const { return device_.lastFailure(); }
@@ -153,7 +154,7 @@ class DriverSession {
 
  private:
   // The tries of Open, without taking the result: the arrival opener runs them on its own thread.
-  bool TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled);
+  bool TryOpen(const OpenRetries& retries, const std::function<bool()>& cancelled, Sleeper& pause);
   void OnNodeArrived();
   void OnNodeRemoved();
 
@@ -173,6 +174,7 @@ class DriverSession {
   SessionEvents* events_ = nullptr;
   std::thread arrivalOpener_;
   bool opened_ = false;
+  bool opening_ = false;  // Open runs (on the thread that watches)
   bool ignoreArrivals_ = false;
   std::atomic<bool> closing_{false};  // read by the arrival opener
 };

@@ -33,6 +33,7 @@ InputHooks::InputHooks(std::unique_ptr<InputHookBackend> backend, FdWatcher& wat
 }
 
 InputHooks::~InputHooks() {
+  UnwatchXMotion();
   RemoveHooks();
   if (wakeFd_ >= 0) {
     watcher_.Unwatch(wakeFd_);
@@ -159,6 +160,47 @@ bool InputHooks::OnMouseEvent(std::uint32_t message, std::uint32_t data) {
   }
   if (recordMouse_ && message != kMove) Post(kMsgRecordedInput, code, 0);
   return false;
+}
+
+int InputHooks::AddMotionListener(std::function<void()> onMotion) {
+  const int id = nextMotionListener_++;
+  motionListeners_.emplace_back(id, std::move(onMotion));
+  if (!backend_->reportsMotion() && !xMotion_) WatchXMotion();
+  return id;
+}
+
+void InputHooks::RemoveMotionListener(int id) {
+  std::erase_if(motionListeners_, [id](const auto& listener) { return listener.first == id; });
+  if (motionListeners_.empty()) UnwatchXMotion();
+}
+
+void InputHooks::OnPointerMotion() {
+  // By index: a listener may add or remove listeners.
+  for (std::size_t i = 0; i < motionListeners_.size(); ++i) motionListeners_[i].second();
+}
+
+void InputHooks::WatchXMotion() {
+  auto motion = std::make_unique<X11PointerMotion>();
+  if (!motion->Open()) return;  // no display: nobody can ask where the pointer is either
+  xMotion_ = std::move(motion);
+  watcher_.Watch(xMotion_->fd(), [this] {
+    switch (xMotion_->Take()) {
+      case X11PointerMotion::Read::kMoved:
+        OnPointerMotion();
+        break;
+      case X11PointerMotion::Read::kLost:
+        UnwatchXMotion();
+        break;
+      case X11PointerMotion::Read::kNothing:
+        break;
+    }
+  });
+}
+
+void InputHooks::UnwatchXMotion() {
+  if (!xMotion_) return;
+  watcher_.Unwatch(xMotion_->fd());
+  xMotion_.reset();
 }
 
 void InputHooks::OnBackendLost(const std::string& reason) {

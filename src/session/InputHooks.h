@@ -3,12 +3,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/InterceptList.h"
+#include "platform/CursorSampler.h"
 #include "platform/FdWatcher.h"
 #include "platform/InputHookBackend.h"
 #include "platform/MessageSink.h"
@@ -63,6 +65,14 @@ class InputHooks final : public InterceptList {
   MessageSink* target() const { return target_; }
   std::vector<std::uint32_t> InterceptedCodes() const;
 
+  // Calls `onMotion` on this thread whenever the pointer moves, often while it does (keep it cheap), never
+  // while it lies still: from the backend where it reads the mouse itself, otherwise from the X server
+  // (whether or not the hooks are installed). The returned number removes it.
+  int AddMotionListener(std::function<void()> onMotion);
+  void RemoveMotionListener(int id);
+  // The pointer moved: tells the motion listeners (the backend and tests).
+  void OnPointerMotion();
+
   // The mouse event handler, for the backend and for tests: posts what the hook posts and returns whether
   // the event is swallowed.
   bool OnMouseEvent(std::uint32_t message, std::uint32_t data);
@@ -76,6 +86,7 @@ class InputHooks final : public InterceptList {
     void OnKeyEvent(std::uint32_t vk, std::uint32_t flags) override { hooks_.OnKeyEvent(vk, flags); }
     bool OnMouseEvent(std::uint32_t message, std::uint32_t data) override { return hooks_.OnMouseEvent(message, data); }
     bool IsIntercepted(std::uint32_t code) const override { return hooks_.IsIntercepted(code) != 0; }
+    void OnPointerMotion() override { hooks_.OnPointerMotion(); }
     void OnBackendLost(const std::string& reason) override { hooks_.OnBackendLost(reason); }
 
    private:
@@ -84,6 +95,8 @@ class InputHooks final : public InterceptList {
 
   void OnBackendLost(const std::string& reason);
   void SayOnce(const std::string& reason);
+  void WatchXMotion();
+  void UnwatchXMotion();
   void SyncSwallowed();
   void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
@@ -100,6 +113,10 @@ class InputHooks final : public InterceptList {
   std::atomic<bool> reportButtons_{true};
   std::array<std::atomic<std::uint32_t>, kInterceptSlots> intercept_{};
   std::uint32_t pendingRelease_ = 0;  // mouse message whose next occurrence is swallowed
+
+  std::vector<std::pair<int, std::function<void()>>> motionListeners_;
+  int nextMotionListener_ = 1;
+  std::unique_ptr<X11PointerMotion> xMotion_;  // while someone listens and the backend reports no motion
 
   bool installed_ = false;
   std::string lastError_;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,12 @@ constexpr int kHintLevel = 57, kHintReset = 58;
 
 }  // namespace
 
-CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std::move(context)) {
+CDlgSts::CDlgSts(Context context, QWidget* parent)
+    : CPage(parent),
+      context_(std::move(context)),
+      sampleTimer_(std::chrono::milliseconds(kSampleIntervalMs), [this] { OnCursorSample(); }),
+      travelTimer_(std::chrono::milliseconds(kTravelRepaintMs), [this] { update(ToQRect(stspage::kTravelNumber)); }),
+      saveTimer_(std::chrono::milliseconds(kSaveIntervalMs), [this] { SaveIfChanged(); }) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   if (!context_.counters.loaded()) context_.counters.Load();
@@ -63,31 +69,34 @@ CDlgSts::CDlgSts(Context context, QWidget* parent) : CPage(parent), context_(std
     cursor = ChooseCursorSource(hooks ? hooks->backendName() : "none",
                                 [hooks] { return hooks ? hooks->PointerTravel() : 0; });
   }
-  // The sampler's thread only posts; the counting stays on this thread.
-  sampler_ = std::make_unique<CursorSampler>(std::move(cursor), std::chrono::milliseconds(kSampleIntervalMs),
-                                             [this] { PostMessage(this, msg::kStatsCursorSample, 0, 0); });
-  sampler_->Start();
-  // The distance is redrawn every few seconds while the page is shown (showEvent); hidden, nothing
-  // shows it and the timer rests.
-  travelTimer_.setInterval(kTravelRepaintMs);
-  connect(&travelTimer_, &QTimer::timeout, this, [this] { update(ToQRect(stspage::kTravelNumber)); });
-  saveTimer_.setInterval(kSaveIntervalMs);
-  connect(&saveTimer_, &QTimer::timeout, this, &CDlgSts::SaveIfChanged);
-  saveTimer_.start();
+  sampler_ = std::make_unique<CursorSampler>(std::move(cursor));
+  // The starting point, read once the window is up (the first read may open a display connection).
+  QTimer::singleShot(0, this, [this] { sampler_->Sample(); });
+  if (context_.hooks) motionListener_ = context_.hooks->AddMotionListener([this] { OnPointerMotion(); });
+}
+
+void CDlgSts::OnPointerMotion() {
+  sampleTimer_.Arm();
+}
+
+void CDlgSts::OnCounted(bool travel) {
+  saveTimer_.Arm();
+  // Hidden, nothing shows the distance; showing paints it whole.
+  if (travel && isVisible()) travelTimer_.Arm();
 }
 
 void CDlgSts::showEvent(QShowEvent* event) {
-  travelTimer_.start();
+  travelTimer_.Restart();
   CPage::showEvent(event);
 }
 
 void CDlgSts::hideEvent(QHideEvent* event) {
-  travelTimer_.stop();
+  travelTimer_.Stop();
   CPage::hideEvent(event);
 }
 
 CDlgSts::~CDlgSts() {
-  sampler_.reset();
+  if (context_.hooks && motionListener_) context_.hooks->RemoveMotionListener(motionListener_);
   SaveStatistics();
 }
 
@@ -140,15 +149,10 @@ void CDlgSts::RefreshLevel() {
 }
 
 void CDlgSts::OnCursorSample() {
-  std::int64_t x = 0, y = 0;
-  if (!sampler_ || !sampler_->Last(x, y)) return;
-  if (havePosition_) {
-    const std::int64_t moved = std::llabs(x - lastX_) + std::llabs(y - lastY_);
-    context_.counters.AddTravel(static_cast<std::uint32_t>(moved));
-  }
-  lastX_ = x;
-  lastY_ = y;
-  havePosition_ = true;
+  const std::uint32_t moved = sampler_->Sample();
+  if (moved == 0) return;
+  context_.counters.AddTravel(moved);
+  OnCounted(true);
 }
 
 bool CDlgSts::event(QEvent* event) {
@@ -156,8 +160,7 @@ bool CDlgSts::event(QEvent* event) {
     if (m->message() == msg::kStatsMouseEvent && context_.counters.Count(static_cast<std::uint32_t>(m->wParam()))) {
       RefreshLevel();
       update(ToQRect(stspage::kNumbersColumn));
-    } else if (m->message() == msg::kStatsCursorSample) {
-      OnCursorSample();
+      OnCounted(false);
     }
     return true;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPixmap>
-#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "controls/CPage.h"
 #include "controls/SkinResources.h"
 #include "platform/CursorSampler.h"
+#include "platform/GridTimer.h"
 #include "session/UsageCounters.h"
 
 namespace orbeko {
@@ -33,7 +33,10 @@ class CDlgSts final : public CPage {
     // Where the pointer is read from; null: chosen for the hooks' backend.
     std::unique_ptr<CursorSource> cursor;
   };
+  // The pointer is sampled this often while it moves, once more when it has stopped, never while it lies
+  // still.
   static constexpr int kSampleIntervalMs = 500;
+  // The distance is redrawn this often while it changes and the page is shown.
   static constexpr int kTravelRepaintMs = 5000;
   // Counts change all the time: written this often while they do, so a crash loses at most this much.
   static constexpr int kSaveIntervalMs = 60000;
@@ -51,6 +54,8 @@ class CDlgSts final : public CPage {
   void ShowCountersReset();
   // One periodic save: only when something was counted since the last one; a lasting failure is told once.
   void SaveIfChanged();
+  // The pointer moved: a sample is taken on the next tick.
+  void OnPointerMotion();
 
   const StatisticsRecord& record() const;
   int trophyLevel() const { return trophyLevel_; }
@@ -59,6 +64,10 @@ class CDlgSts final : public CPage {
   CGDIBitmapBtn* levelBar() const { return levelBar_; }
   CGDIBitmapBtn* levelPicture() const { return levelPicture_; }
   std::vector<int> HintsAt(const QPoint& point) const;
+  // Each runs only after something changed; tests step their clocks.
+  GridTimer& samplingTimer() { return sampleTimer_; }
+  GridTimer& travelRepaintTimer() { return travelTimer_; }
+  GridTimer& saveTimer() { return saveTimer_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -71,6 +80,8 @@ class CDlgSts final : public CPage {
   // Raises the level to what the counts reach and shows it (picture, icons, bar).
   void RefreshLevel();
   void OnCursorSample();
+  // Something was counted: the save and, for the distance, the repaint come on their next ticks.
+  void OnCounted(bool travel);
 
   Context context_;
   int trophyLevel_ = 0;
@@ -80,11 +91,11 @@ class CDlgSts final : public CPage {
   CGDIBitmapBtn* levelBar_ = nullptr;
   std::array<CGDIBitmapBtn*, skin::stspage::kTrophyCount> trophies_{};
   CGDIBitmapBtn* reset_ = nullptr;
-  std::int64_t lastX_ = 0, lastY_ = 0;
-  bool havePosition_ = false;
   std::unique_ptr<CursorSampler> sampler_;
-  QTimer travelTimer_;
-  QTimer saveTimer_;
+  GridTimer sampleTimer_;
+  GridTimer travelTimer_;
+  GridTimer saveTimer_;
+  int motionListener_ = 0;
 };
 
 }  // namespace orbeko

@@ -23,12 +23,14 @@ void FirmwareModeLooks::LookFirst() {
 bool FirmwareModeLooks::Present(Sleeper& sleeper) {
   LookFirst();
   if (firstFound_) return true;
+  if (secondFound_) return *secondFound_;
   const auto since =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *firstAt_);
   if (since.count() < kFirmwareModeSecondLookMs) {
     sleeper.Sleep(kFirmwareModeSecondLookMs - static_cast<unsigned>(since.count()));
   }
-  return IsUsbDevicePresent(root_, kFirmwareModeUsbId.vendor, kFirmwareModeUsbId.product);
+  secondFound_ = IsUsbDevicePresent(root_, kFirmwareModeUsbId.vendor, kFirmwareModeUsbId.product);
+  return *secondFound_;
 }
 
 bool HandOffFirmwareModeMouse(const std::string& sysfsRoot, const std::string& flasher, Shell& shell,

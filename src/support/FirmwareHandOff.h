@@ -25,14 +25,21 @@ class FirmwareModeLooks {
 
   // The first look; a later call does nothing.
   void LookFirst();
+  // Whether the first look (taken now if it was not yet) found the mouse.
+  bool FoundAtFirstLook() {
+    LookFirst();
+    return firstFound_;
+  }
   // Whether the mouse was there at the first look (taken now if it was not yet), or else at the
-  // second, taken once what is left of the 500 ms since the first has been slept.
+  // second, taken once what is left of the 500 ms since the first has been slept. The answer is kept:
+  // a later call does not look again. May be called on any thread, one at a time.
   bool Present(Sleeper& sleeper);
 
  private:
   std::string root_;
   std::optional<std::chrono::steady_clock::time_point> firstAt_;
   bool firstFound_ = false;
+  std::optional<bool> secondFound_;
 };
 
 // The start-up hand-off: when a mouse in firmware-update mode is plugged in (looked for twice, 500 ms

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/CK410SDriverApp.h"
@@ -20,6 +21,16 @@ namespace orbeko {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Counts the times the window it watches is shown.
+class ShowSeen final : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++count;
+    return false;
+  }
+};
 
 class FirmwareWindowTest : public ::testing::Test {
  protected:
@@ -88,6 +99,35 @@ TEST_F(FirmwareWindowTest, TheSupportPagesButtonHandsANewerInstalledFirmwareToTh
   EXPECT_EQ(notifier_->messages.back().text,
             "A new version of firmware is available for the gaming mouse, whether to update or not?");
   QTRY_VERIFY(dialog_->finished());
+}
+
+// A mouse that shows up in firmware-update mode only at the second look: the window shows first, without
+// waiting for that look, then the tool starts and the shown window closes.
+TEST_F(FirmwareWindowTest, AMouseFoundAtTheSecondLookClosesTheShownWindow) {
+  test::TempDir sysfs;
+  auto looks = std::make_shared<FirmwareModeLooks>(sysfs.path());
+  looks->LookFirst();
+  const std::string device = sysfs / "bus/usb/devices/1-3";
+  fs::create_directories(device);
+  char id[8];
+  std::snprintf(id, sizeof id, "%04x\n", kFirmwareModeUsbId.vendor);
+  test::WriteFile(device + "/idVendor", id);
+  std::snprintf(id, sizeof id, "%04x\n", kFirmwareModeUsbId.product);
+  test::WriteFile(device + "/idProduct", id);
+
+  dialog_.reset();
+  app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true, .firmwareLooks = looks},
+                                           std::make_unique<test::RecordingNotifier>());
+  ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
+  app_->paths.programFolder = program_.path();
+  dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  ShowSeen shows;
+  dialog_->installEventFilter(&shows);
+  EXPECT_FALSE(dialog_->Initialize());
+  EXPECT_EQ(shows.count, 1) << "the window waited for the second look before it showed";
+  EXPECT_EQ(Started(), "0\n");
+  EXPECT_TRUE(dialog_->finished());
+  EXPECT_FALSE(dialog_->isVisible());
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDialog>
 #include <QTest>
 #include <QToolTip>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "buttons/AssignmentRules.h"
@@ -377,32 +379,147 @@ TEST_F(ButtonPageTest, MousePictureFollowsThePointerOverTheTabsOfTheActiveWindow
   EXPECT_FALSE(right->GetCheck());
 }
 
-// The page's repeating timers run only while they can change something: the lines check while the
-// lines choice is on, the mouse picture while the page is shown in the active window.
+// The page's timers run only when there is something new to look at: the lines check after an edit of
+// the lines box while the lines choice is on, the mouse picture after the pointer moved while the page is
+// shown in the active window.
 TEST_F(ButtonPageTest, IdleTimersRunOnlyWhileTheyCanAct) {
   CDlgMainSet* p = page();
   p->screenChoice()->click();
   EXPECT_FALSE(p->linesCheckRunning());
+  p->linesBox()->setText(QStringLiteral("12"));  // off: not checked
+  EXPECT_FALSE(p->linesCheckRunning());
   p->linesChoice()->click();
-  EXPECT_TRUE(p->linesCheckRunning());
+  EXPECT_TRUE(p->linesCheckRunning());  // once, for what the box holds
+  p->linesCheckTimer().FireDue();
+  EXPECT_FALSE(p->linesCheckRunning());
 
   ASSERT_TRUE(p->isVisible());
   QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
   QCoreApplication::sendEvent(dialog_.get(), &activate);
-  EXPECT_TRUE(p->highlightRunning());
+  EXPECT_TRUE(p->highlightRunning());  // one look at where the pointer is now
+  p->highlightTimer().FireDue();
+  EXPECT_FALSE(p->highlightRunning());
   CGDIBitmapBtn* right = dialog_->mousePage()->buttons()[2];
   p->UpdateMouseHighlight(p->tab(2)->mapToGlobal(p->tab(2)->rect().center()), true);
   ASSERT_TRUE(right->GetCheck());
-  // Another program's window comes to the front: the highlight goes and the timer rests.
+  // Another program's window comes to the front: the highlight goes and motion wakes nothing.
   QCoreApplication::sendEvent(dialog_.get(), &deactivate);
   EXPECT_FALSE(p->highlightRunning());
   EXPECT_FALSE(right->GetCheck());
+  p->OnPointerMotion();
+  EXPECT_FALSE(p->highlightRunning());
   // Behind another page it rests too, even in the active window.
   dialog_->SwitchPage(2);
   QCoreApplication::sendEvent(dialog_.get(), &activate);
+  p->OnPointerMotion();
   EXPECT_FALSE(p->highlightRunning());
   dialog_->SwitchPage(1);
+  p->highlightTimer().Stop();
+  p->OnPointerMotion();
   EXPECT_EQ(p->highlightRunning(), dialog_->isActiveWindow());
+}
+
+// Checked on the tick after an edit, the lines box ends as the check every four seconds left it: the
+// text put in range and the caret at its end; the check's own changes are no edit to check again.
+TEST_F(ButtonPageTest, TheLinesCheckRunsOnTheTickAfterAnEdit) {
+  CDlgMainSet* p = page();
+  p->linesChoice()->click();
+  p->linesCheckTimer().FireDue();
+  ASSERT_FALSE(p->linesCheckRunning());
+  struct Case {
+    const char* typed;
+    int caret;
+    const char* checked;
+  };
+  for (const Case& c : {Case{"045", 3, "30"}, Case{"30", 0, "30"}, Case{"0", 1, "1"}}) {
+    p->linesBox()->setText(QString::fromLatin1(c.typed));
+    p->linesBox()->setCursorPosition(c.caret);
+    ASSERT_TRUE(p->linesCheckRunning()) << c.typed;
+    p->linesCheckTimer().FireDue();
+    EXPECT_EQ(p->linesBox()->text(), QString::fromLatin1(c.checked));
+    EXPECT_EQ(p->linesBox()->cursorPosition(), p->linesBox()->text().size()) << c.typed;
+    EXPECT_EQ(profile().wheelScrollLines, QString::fromLatin1(c.checked).toInt());
+    EXPECT_FALSE(p->linesCheckRunning()) << c.typed;
+  }
+  // A profile's count shown as the check would leave it wakes nothing; one out of range is checked.
+  profile().wheelScrollLines = 7;
+  p->RefreshFromProfile();
+  EXPECT_FALSE(p->linesCheckRunning());
+  profile().wheelScrollLines = 50;
+  p->RefreshFromProfile();
+  ASSERT_TRUE(p->linesCheckRunning());
+  p->linesCheckTimer().FireDue();
+  EXPECT_EQ(p->linesBox()->text(), QStringLiteral("30"));
+  EXPECT_EQ(profile().wheelScrollLines, 30);
+}
+
+// A scripted pointer path lights the mouse picture in the same sequence as looking at the pointer every
+// 200 ms from the activation did, missing what it missed, and nothing runs while the pointer lies still.
+TEST_F(ButtonPageTest, MotionDrivenHighlightFollowsThePathAsPollingDid) {
+  CDlgMainSet* p = page();
+  dialog_->activateWindow();
+  if (!QTest::qWaitForWindowActive(dialog_.get())) GTEST_SKIP() << "the platform activates no window";
+  using Clock = GridTimer::Clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point now = start;
+  const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+  p->highlightTimer().SetClock([&] { return now; });
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(dialog_.get(), &activate);  // the ticks count from the activation
+
+  constexpr int kOutside = -1, kSlantedEnd5 = -2;
+  const auto pointAt = [&](int where) {
+    if (where == kOutside) return p->mapToGlobal(QPoint(2, 2));
+    if (where == kSlantedEnd5) return p->tab(5)->mapToGlobal(QPoint(3, 17));
+    return p->tab(where)->mapToGlobal(p->tab(where)->rect().center());
+  };
+  const auto lit = [&] {
+    int which = kOutside;
+    const auto& buttons = dialog_->mousePage()->buttons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (buttons[i]->GetCheck()) which = static_cast<int>(i);
+    }
+    return which;
+  };
+  // Where the pointer goes: tab 1 is crossed between two ticks.
+  const std::pair<int, int> path[] = {{50, 0}, {250, 1}, {330, 3}, {410, kOutside}, {1010, kSlantedEnd5}, {1250, 4}};
+  // What looking every 200 ms showed for it.
+  const std::map<int, int> polled = {{200, 0},         {400, 3},         {600, kOutside}, {800, kOutside},
+                                     {1000, kOutside}, {1200, kOutside}, {1400, 4}};
+
+  std::vector<int> seen{lit()};
+  const auto note = [&] {
+    if (lit() != seen.back()) seen.push_back(lit());
+  };
+  std::map<int, int> shown;
+  const auto runTo = [&](int ms) {
+    while (p->highlightRunning() && p->highlightTimer().due() <= at(ms)) {
+      now = p->highlightTimer().due();
+      p->highlightTimer().FireDue();
+      note();
+    }
+    now = at(ms);
+    for (const auto& [tick, expected] : polled) {
+      if (tick <= ms && !shown.count(tick)) shown[tick] = lit();
+    }
+  };
+  for (const auto& [ms, where] : path) {
+    runTo(ms);
+    if (ms == 1010) {
+      EXPECT_FALSE(p->highlightRunning()) << "looking while the pointer lay still";
+    }
+    QCursor::setPos(pointAt(where));
+    p->OnPointerMotion();
+    note();
+  }
+  runTo(2000);
+  EXPECT_FALSE(p->highlightRunning());
+  EXPECT_EQ(shown, polled);
+  std::vector<int> expected{kOutside};
+  for (const auto& [tick, which] : polled) {
+    if (which != expected.back()) expected.push_back(which);
+  }
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ButtonPageTest, ALanguageSwitchTakesTheOtherFaceAndPlacesTheWheelControlsForIt) {

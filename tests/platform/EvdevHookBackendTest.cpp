@@ -135,7 +135,9 @@ class RecordingSink final : public InputHookSink {
   std::vector<std::string> lost;
   std::function<void()> onMouse;  // runs inside each OnMouseEvent
   std::function<void()> onLost;
+  int motions = 0;
 
+  void OnPointerMotion() override { ++motions; }
   void OnKeyEvent(std::uint32_t, std::uint32_t) override { ADD_FAILURE() << "the evdev backend reports no keys"; }
 
   bool OnMouseEvent(std::uint32_t m, std::uint32_t d) override {
@@ -269,6 +271,18 @@ TEST_P(EvdevFrameTest, ReportsAndReemits) {
 
 INSTANTIATE_TEST_SUITE_P(EvdevFrames, EvdevFrameTest, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The pointer's motion is told once for each report that moves it, and its distance is kept.
+TEST_F(EvdevHookBackendTest, MotionIsToldOncePerReportThatMoves) {
+  StartSwallowing({});
+  Send(Click(BTN_LEFT));
+  Send({Rel(REL_WHEEL, 1), Syn(), Rel(REL_X, 0), Syn()});
+  EXPECT_EQ(sink.motions, 0);
+  Send({Rel(REL_X, 3), Rel(REL_Y, -4), Syn(), Rel(REL_Y, 2), Syn()});
+  EXPECT_EQ(sink.motions, 2);
+  EXPECT_EQ(backend->PointerTravel(), 9u);
+  EXPECT_TRUE(backend->reportsMotion());
+}
 
 // --- grabbing ---
 

@@ -27,10 +27,12 @@ class FakeBackend final : public InputHookBackend {
     InputHookSink* sink = nullptr;
     std::vector<std::vector<std::uint32_t>> swallowed;
     std::thread::id swallowThread;
+    bool motion = false;  // reports the pointer's motion itself
   };
   explicit FakeBackend(State& state) : state_(state) {}
   const char* name() const override { return "fake"; }
   bool capturesKeys() const override { return true; }
+  bool reportsMotion() const override { return state_.motion; }
   bool Start(InputHookSink& sink, FdWatcher&) override {
     if (!state_.startable) {
       error_ = "no display";
@@ -225,6 +227,20 @@ TEST_F(InputHooksTest, InstallFailsWithTheBackendsReasonAndLostBackendTurnsHooks
   backend.sink->OnBackendLost("the X server went away");
   EXPECT_FALSE(hooks.installed());
   EXPECT_EQ(hooks.lastError(), "the X server went away");
+}
+
+TEST_F(InputHooksTest, MotionReachesEveryListenerUntilItIsRemovedAndPostsNothing) {
+  backend.motion = true;
+  ASSERT_EQ(hooks.InstallHooks(&window), 1);
+  int first = 0, second = 0;
+  const int id = hooks.AddMotionListener([&] { ++first; });
+  hooks.AddMotionListener([&] { ++second; });
+  backend.sink->OnPointerMotion();
+  hooks.RemoveMotionListener(id);
+  backend.sink->OnPointerMotion();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_TRUE(window.messages.empty());
 }
 
 TEST(InputHooksNull, NullBackendInstallsNothing) {

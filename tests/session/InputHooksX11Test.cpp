@@ -18,6 +18,7 @@
 #include "platform/PollFdWatcher.h"
 #include "platform/X11HookBackend.h"
 #include "session/InputHooks.h"
+#include "support/TestSupport.h"
 
 namespace orbeko {
 namespace {
@@ -214,6 +215,39 @@ TEST(X11HooksServerGone, HooksTurnOffWithoutACrash) {
   EXPECT_EQ(watcher.RunOnce(0), 0);          // the dead connection is no longer watched
   hooks.SetIntercept(MouseCode::kRight, 0);  // and changing the list touches nothing
   EXPECT_EQ(hooks.RemoveHooks(), 1);
+}
+
+// The pointer's motion comes from the X server whether or not the hooks are on, and nothing is watched
+// once nobody listens. On a server of its own: grabs of the tests before cannot hold its pointer.
+TEST(X11PointerMotion, ToldWithoutTheHooksUntilNobodyListens) {
+  int displayPipe[2];
+  ASSERT_EQ(::pipe(displayPipe), 0);
+  Child server(
+      {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+  ::close(displayPipe[1]);
+  std::string number;
+  char c;
+  pollfd p{displayPipe[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0 && ::read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(displayPipe[0]);
+  if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+  test::ScopedEnv display("DISPLAY", ":" + number);
+
+  PollFdWatcher watcher;
+  InputHooks hooks(std::make_unique<NullInputHookBackend>("switched off"), watcher);
+  int moves = 0;
+  const int id = hooks.AddMotionListener([&] { ++moves; });
+  Xdotool("mousemove_relative -- 5 -5");  // a device's motion (an absolute move warps, as no mouse does)
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  while (moves == 0 && Clock::now() < end) watcher.RunOnce(50);
+  EXPECT_GT(moves, 0);
+  watcher.RunUntilQuiet(100);
+  moves = 0;
+  Xdotool("click 1");  // a click is no motion
+  watcher.RunUntilQuiet(200);
+  EXPECT_EQ(moves, 0);
+  hooks.RemoveMotionListener(id);
+  EXPECT_EQ(watcher.RunOnce(0), 0);
 }
 
 }  // namespace
