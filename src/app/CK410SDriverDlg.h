@@ -126,7 +126,10 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
 
  private:
   void BuildFace();
+  // The first page (button settings and the mouse picture); the others come with EnsurePages.
   void BuildPages();
+  // Builds the other pages, loads the macro library and makes the updater, once.
+  void EnsurePages();
   void AddTrayIcon();
   bool StartDevice();
   // Shows the window, or hides it to the tray for --hidden.
@@ -191,6 +194,7 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   CDlgMainSet* mainSet_ = nullptr;
   CMouseDlg* mouse_ = nullptr;
   CDlgLEDSet* led_ = nullptr;
+  bool pagesStarted_ = false;  // EnsurePages has begun
   CDlgMacro* macro_ = nullptr;
   CDlgSts* sts_ = nullptr;
   CDlgSupport* support_ = nullptr;
