@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config clang-format clang-tidy
   # Qt 6 widgets and the platform libraries
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev libfontconfig-dev
   libudev-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev libx11-dev libxi-dev libxtst-dev
   libcurl4-openssl-dev libssl-dev libcanberra-dev
   # orbeko-ctl's client of the running program on the session bus (sd-bus)

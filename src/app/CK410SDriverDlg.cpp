@@ -150,7 +150,6 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent)
                app.notifier()) {
   setWindowTitle(QString::fromLatin1(kTitle));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
-  setWindowIcon(LoadIconResource(mw::kAppIcon));
   setFixedSize(ToQSize(mw::kSize));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -227,7 +226,9 @@ bool CK410SDriverDlg::Initialize() {
   flag_->setGeometry(ToQRect(mw::kLanguageFlag));
   BuildPages();
   SwitchPage(1);
-  AddTrayIcon();
+  // A start hidden in the tray needs the icon to hide to; a shown window gets it after its first paint
+  // (the host's question on the session bus waits for an answer).
+  if (app_.options().hidden) AddTrayIcon();
 
   profiles().onProfileButtonsChanged = [this](unsigned mask) {
     for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(mask & (1u << i));
@@ -331,6 +332,9 @@ void CK410SDriverDlg::BuildPages() {
 
 void CK410SDriverDlg::EnsurePages() {
   if (pagesStarted_ || closing_) return;
+  // The icon is a large picture, and the task bar takes it as well a moment after the window shows.
+  setWindowIcon(AppIcon());
+  if (!tray_) AddTrayIcon();
   // Once: a box the library's load opens runs the event loop, and paints ask again meanwhile.
   pagesStarted_ = true;
   // The assignment dialog of the first page needs the library too, but only after a click.
@@ -384,11 +388,16 @@ void CK410SDriverDlg::SwitchPage(int n) {
   if (n == 2) led_->RefreshFromProfile();
 }
 
+const QIcon& CK410SDriverDlg::AppIcon() {
+  if (appIcon_.isNull()) appIcon_ = LoadIconResource(mw::kAppIcon);
+  return appIcon_;
+}
+
 void CK410SDriverDlg::AddTrayIcon() {
   // Without a notification area the close button minimises instead of hiding, so the program never
   // runs on with no way back to it.
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-  tray_ = new QSystemTrayIcon(LoadIconResource(mw::kAppIcon), this);
+  tray_ = new QSystemTrayIcon(AppIcon(), this);
   tray_->setToolTip(QString::fromLatin1(kTitle));
   // A StatusNotifierItem host draws the icon's menu itself, from the one the icon exports, and reports a
   // click as a plain activation: there is no double-click. An XEmbed tray reports the mouse as it is.

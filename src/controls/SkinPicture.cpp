@@ -24,6 +24,12 @@ const QPixmap& SkinPicture::get() const {
   return state_->pixmap;
 }
 
+QSize SkinPicture::size() const {
+  if (!state_) return {};
+  if (state_->loaded) return state_->pixmap.deviceIndependentSize().toSize();
+  return QImageReader(state_->path).size();
+}
+
 QPixmap SkinPicture::Piece(const QRect& rect) const {
   if (!state_) return {};
   if (state_->loaded) return state_->pixmap.isNull() ? QPixmap() : state_->pixmap.copy(rect);

@@ -25,6 +25,8 @@ class SkinPicture {
   // cut alone (or, where the format cannot cut while decoding, for the cuts until the event loop turns)
   // and not kept: most controls show only their own small piece of a hover or pressed face.
   QPixmap Piece(const QRect& rect) const;
+  // Its size, from the file's header while it is not decoded; invalid for a missing or unreadable file.
+  QSize size() const;
   operator const QPixmap&() const { return get(); }  // NOLINT(google-explicit-constructor)
   bool isNull() const { return get().isNull(); }
   // Whether the picture has been decoded (tests, and the start-up figures).
