@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # The one list of Debian packages the build, the tests and the programs need.
 # Installs whatever is missing; does nothing when everything is there.
+#   scripts/deps.sh [--bench]   (--bench: also the peer mouse tools startup_bench times beside the program)
 set -euo pipefail
+
+bench=0
+case "${1:-}" in
+  "") ;;
+  --bench) bench=1 ;;
+  *)
+    echo "usage: $0 [--bench]" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES=(
   # build
@@ -34,6 +45,12 @@ PACKAGES=(
   # opening files and web pages
   xdg-utils
 )
+
+# Other Linux mouse tools, each started by bench/startup_bench for its window with no mouse there; only
+# the benchmarks want them, so the plain run (./test, CI) leaves them out.
+if [ "$bench" -eq 1 ]; then
+  PACKAGES+=(piper solaar input-remapper)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
