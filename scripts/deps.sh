@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # The one list of Debian packages the build, the tests and the programs need.
 # Installs whatever is missing; does nothing when everything is there.
+#   scripts/deps.sh [--bench]   (--bench: also the peer mouse tools startup_bench times beside the program)
 set -euo pipefail
+
+bench=0
+case "${1:-}" in
+  "") ;;
+  --bench) bench=1 ;;
+  *)
+    echo "usage: $0 [--bench]" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config clang-format clang-tidy
   # Qt 6 widgets and the platform libraries
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev libfontconfig-dev
   libudev-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev libx11-dev libxi-dev libxtst-dev
   libcurl4-openssl-dev libssl-dev libcanberra-dev
   # orbeko-ctl's client of the running program on the session bus (sd-bus)
@@ -34,6 +45,12 @@ PACKAGES=(
   # opening files and web pages
   xdg-utils
 )
+
+# Other Linux mouse tools, each started by bench/startup_bench for its window with no mouse there; only
+# the benchmarks want them, so the plain run (./test, CI) leaves them out.
+if [ "$bench" -eq 1 ]; then
+  PACKAGES+=(piper solaar input-remapper)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -150,7 +150,6 @@ CK410SDriverDlg::CK410SDriverDlg(CK410SDriverApp& app, QWidget* parent)
                app.notifier()) {
   setWindowTitle(QString::fromLatin1(kTitle));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
-  setWindowIcon(LoadIconResource(mw::kAppIcon));
   setFixedSize(ToQSize(mw::kSize));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -220,7 +219,6 @@ bool CK410SDriverDlg::Initialize() {
   app_.paths.SetSkinsFolder(app_.deviceModel);
   session_.SetDeviceModel(app_.deviceModel);
   if (firmwareHandOff) firmwareLooks_->LookFirst();
-  macros().LoadMacroLibrary();
 
   BuildFace();
   flag_ = new QLabel(this);
@@ -228,14 +226,16 @@ bool CK410SDriverDlg::Initialize() {
   flag_->setGeometry(ToQRect(mw::kLanguageFlag));
   BuildPages();
   SwitchPage(1);
-  AddTrayIcon();
+  // A start hidden in the tray needs the icon to hide to; a shown window gets it after its first paint
+  // (the host's question on the session bus waits for an answer).
+  if (app_.options().hidden) AddTrayIcon();
 
   profiles().onProfileButtonsChanged = [this](unsigned mask) {
     for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(mask & (1u << i));
   };
   profiles().onProfileChanged = [this] {
     mainSet_->RefreshFromProfile();
-    led_->RefreshFromProfile();
+    if (led_) led_->RefreshFromProfile();
     if (bus_) bus_->ProfileSwitched();
   };
   profiles().LoadProfileStore();
@@ -243,7 +243,6 @@ bool CK410SDriverDlg::Initialize() {
   if (!session_.Watch(watcher_, *this) && app_.options().verbose) {
     std::fprintf(stderr, "orbeko-driver: the mouse's arrival and removal are not watched\n");
   }
-  macro_->LoadGroupList(kAllGamesGroup);
 
   PostMessage(this, msg::kSetLanguage, kLanguageAtStart, ReadSavedLanguage(app_.paths, app_.notifier()));
   const bool running = StartDevice();
@@ -252,7 +251,11 @@ bool CK410SDriverDlg::Initialize() {
     CloseWindow();
     return false;
   }
-  if (running) StartBusService();
+  if (running) {
+    // A start hidden in the tray, or without a mouse link, never painted.
+    EnsurePages();
+    StartBusService();
+  }
   return running;
 }
 
@@ -317,11 +320,26 @@ void CK410SDriverDlg::SetTooltips() {
 }
 
 void CK410SDriverDlg::BuildPages() {
-  const QRect pageArea = ToQRect(mw::kPageArea);
   mainSet_ = new CDlgMainSet(
       CDlgMainSet::Context{profiles(), macros(), app_.notifier(), app_.deviceModel, &app_.hooks()}, this);
   mouse_ = new CMouseDlg(app_.deviceModel, this);
   mainSet_->SetMousePage(mouse_);
+  // The button settings take the page area's left part; the mouse picture sits beside them.
+  mainSet_->setGeometry(QRect(ToQRect(mw::kPageArea).topLeft(), ToQSize(skin::mainset::kSize)));
+  mouse_->setGeometry(ToQRect(mw::kMousePage));
+  mouse_->raise();
+}
+
+void CK410SDriverDlg::EnsurePages() {
+  if (pagesStarted_ || closing_) return;
+  // The icon is a large picture, and the task bar takes it as well a moment after the window shows.
+  setWindowIcon(AppIcon());
+  if (!tray_) AddTrayIcon();
+  // Once: a box the library's load opens runs the event loop, and paints ask again meanwhile.
+  pagesStarted_ = true;
+  // The assignment dialog of the first page needs the library too, but only after a click.
+  macros().LoadMacroLibrary();
+  if (closing_) return;
   led_ = new CDlgLEDSet(profiles(), app_.deviceModel, this);
   macro_ = new CDlgMacro(
       CDlgMacro::Context{macros(), profiles(), app_.notifier(), &app_.hooks(), &app_.menuEx, app_.paths.programFolder},
@@ -338,31 +356,31 @@ void CK410SDriverDlg::BuildPages() {
       FirmwareManifestUrl(settings.firmwareHost, app_.deviceModel), settings.firmwareCaFile,
       [this] { return support_ ? support_->firmwareVersionText().toStdString() : std::string(); },
       [this] { RequestClose(); }, this});
-  for (QWidget* page : std::initializer_list<QWidget*>{mainSet_, led_, macro_, sts_, support_}) {
-    page->setGeometry(pageArea);
+  for (QWidget* page : std::initializer_list<QWidget*>{led_, macro_, sts_, support_}) {
     page->hide();
+    page->setGeometry(ToQRect(mw::kPageArea));
   }
-  // The button settings take the page area's left part; the mouse picture sits beside them.
-  mainSet_->resize(ToQSize(skin::mainset::kSize));
-  mouse_->setGeometry(ToQRect(mw::kMousePage));
-  mainSet_->show();
-  mouse_->show();
-  mouse_->raise();
+  macro_->LoadGroupList(kAllGamesGroup);
+  // The language may have been chosen before these pages were there.
+  macro_->ApplyLanguage();
+  led_->ApplyLanguage();
+  support_->ApplyLanguage();
 }
 
 void CK410SDriverDlg::SwitchPage(int n) {
   if (n < 1 || n > kPageCount) return;
+  // Only the first page is there before the first paint.
+  if (n != 1) EnsurePages();
   if (n != 3) {
     if (app_.menuEx.destroy) app_.menuEx.destroy();
-    if (macro_->recording()) macro_->ToggleRecording();
+    if (macro_ && macro_->recording()) macro_->ToggleRecording();
   }
   for (int i = 0; i < kPageCount; ++i) tabs_[static_cast<std::size_t>(i)]->SetSelected(i + 1 == n);
   mainSet_->setVisible(n == 1);
   mouse_->setVisible(n == 1);
-  led_->setVisible(n == 2);
-  macro_->setVisible(n == 3);
-  sts_->setVisible(n == 4);
-  support_->setVisible(n == 5);
+  for (auto [page, number] : {std::pair<QWidget*, int>{led_, 2}, {macro_, 3}, {sts_, 4}, {support_, 5}}) {
+    if (page) page->setVisible(n == number);
+  }
   const bool editable = n <= 3;
   for (CIrrButton* button : profileButtons_) button->setEnabled(editable);
   applyButton_->setEnabled(editable);
@@ -370,11 +388,16 @@ void CK410SDriverDlg::SwitchPage(int n) {
   if (n == 2) led_->RefreshFromProfile();
 }
 
+const QIcon& CK410SDriverDlg::AppIcon() {
+  if (appIcon_.isNull()) appIcon_ = LoadIconResource(mw::kAppIcon);
+  return appIcon_;
+}
+
 void CK410SDriverDlg::AddTrayIcon() {
   // Without a notification area the close button minimises instead of hiding, so the program never
   // runs on with no way back to it.
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-  tray_ = new QSystemTrayIcon(LoadIconResource(mw::kAppIcon), this);
+  tray_ = new QSystemTrayIcon(AppIcon(), this);
   tray_->setToolTip(QString::fromLatin1(kTitle));
   // A StatusNotifierItem host draws the icon's menu itself, from the one the icon exports, and reports a
   // click as a plain activation: there is no double-click. An XEmbed tray reports the mouse as it is.
@@ -435,8 +458,9 @@ bool CK410SDriverDlg::StartDevice() {
                           .Open(
                               DriverSession::kStartRetries, [this] { return closeRequested_; }, &pause)
                           .has_value();
+  EnsurePages();
   mainSet_->RefreshFromProfile();
-  led_->RefreshFromProfile();
+  if (led_) led_->RefreshFromProfile();
   if (!opened) {
     ShowNotFound();
     CloseWindow();
@@ -605,7 +629,7 @@ Status CK410SDriverDlg::OnProfileClicked(int index) {
 }
 
 void CK410SDriverDlg::OnApplyClicked() {
-  macro_->NormalizeRepeatCount();
+  if (macro_) macro_->NormalizeRepeatCount();
   if (profiles().current().wheelScrollLines != -1) mainSet_->NormalizeScrollLines();
   RunApply();
 }
@@ -630,7 +654,7 @@ void CK410SDriverDlg::RunApply() {
 void CK410SDriverDlg::OnRestoreDefaults() {
   profiles().RestoreDefaults();
   mainSet_->RefreshFromProfile();
-  led_->RefreshFromProfile();
+  if (led_) led_->RefreshFromProfile();
   RunApply();
 }
 
@@ -813,6 +837,8 @@ void CK410SDriverDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CK410SDriverDlg::paintEvent(QPaintEvent*) {
+  // What the first page does not need is built once the window has shown it.
+  if (!pagesStarted_) QMetaObject::invokeMethod(this, &CK410SDriverDlg::EnsurePages, Qt::QueuedConnection);
   QPainter painter(this);
   painter.drawPixmap(0, 0, face_.normal.get());
   const QRect status = ToQRect(mw::kStatusLine);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -126,8 +127,13 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
 
  private:
   void BuildFace();
+  // The first page (button settings and the mouse picture); the others come with EnsurePages.
   void BuildPages();
+  // Builds the other pages, loads the macro library and makes the updater, once.
+  void EnsurePages();
   void AddTrayIcon();
+  // The program's icon, decoded once for the window and the tray.
+  const QIcon& AppIcon();
   bool StartDevice();
   // Shows the window, or hides it to the tray for --hidden.
   void ShowAtStart();
@@ -191,6 +197,8 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   CDlgMainSet* mainSet_ = nullptr;
   CMouseDlg* mouse_ = nullptr;
   CDlgLEDSet* led_ = nullptr;
+  bool pagesStarted_ = false;  // EnsurePages has begun
+  QIcon appIcon_;
   CDlgMacro* macro_ = nullptr;
   CDlgSts* sts_ = nullptr;
   CDlgSupport* support_ = nullptr;

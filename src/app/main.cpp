@@ -1,5 +1,6 @@
 // orbeko-driver: the desktop program that configures the Orbeko K-Gaming mouse.
 
+#include <fontconfig/fontconfig.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "app/CK410SDriverApp.h"
 #include "platform/Autostart.h"
@@ -56,6 +58,9 @@ int main(int argc, char* argv[]) {
   // A hidden start (the log-in's autostart entry, the plug's unit) while a copy runs has nothing to do:
   // handing over as a second start does would bring that copy's window up unasked.
   if (HasArgument(argc, argv, orbeko::Autostart::kHiddenOption) && OwnCopyRuns()) return 0;
+  // The system's font set is read on the other core while Qt connects to the display: the first page's
+  // text field needs it before the window can show.
+  const std::jthread fonts([] { FcInit(); });
   // The first look for a mouse in firmware-update mode comes before anything else, so the half second
   // until the second look passes while the program connects to the desktop and builds its window.
   auto firmwareLooks = std::make_shared<orbeko::FirmwareModeLooks>(orbeko::FirmwareModeLooks::OfThisSystem());

@@ -15,7 +15,9 @@ CMouseDlg::CMouseDlg(const std::string& deviceModel, QWidget* parent) : CPage(pa
   normal_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.normal)));
   over_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.over)));
   down_ = SkinPicture::FromPath(SkinPath(folder + QString::fromLatin1(mousepage::kPictures.down)));
-  resize(normal_.isNull() ? ToQSize(mousepage::kSize) : normal_.get().deviceIndependentSize().toSize());
+  // The picture's size from its header: it is decoded when the page first paints.
+  const QSize size = normal_.size();
+  resize(size.isValid() ? size : ToQSize(mousepage::kSize));
   // Until the main window puts the page at its place: at the parent's right edge, vertically centred.
   if (parent) move(parent->width() - width(), (parent->height() - height()) / 2);
 

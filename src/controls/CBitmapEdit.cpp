@@ -1,6 +1,6 @@
 #include "controls/CBitmapEdit.h"
 
-#include <QEvent>
+#include <QPainter>
 #include <QPalette>
 
 #include "controls/SkinResources.h"
@@ -29,23 +29,20 @@ void CBitmapEdit::SetFontHeight(int pixels) {
 void CBitmapEdit::SetBackground(const QRect& rect, const SkinPicture& picture) {
   background_ = picture;
   backgroundRect_ = rect;
-  backgroundPending_ = true;
-  if (picture.isLoaded() || isVisible()) ApplyBackground();
+  cut_ = QPixmap();
+  cutTaken_ = false;
+  update();
 }
 
-void CBitmapEdit::ApplyBackground() {
-  backgroundPending_ = false;
-  const QPixmap cut = background_.Piece(backgroundRect_);
-  QPalette pal = palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    pal.setBrush(group, QPalette::Base, cut.isNull() ? QBrush(Qt::transparent) : QBrush(cut));
+void CBitmapEdit::paintEvent(QPaintEvent* event) {
+  // Cut at the first paint, not before: the page under the field paints first and so has its picture
+  // decoded by then, and a field on a page never shown never decodes it.
+  if (!cutTaken_ && !backgroundRect_.isNull()) {
+    cut_ = background_.Piece(backgroundRect_);
+    cutTaken_ = true;
   }
-  setPalette(pal);
-}
-
-bool CBitmapEdit::event(QEvent* event) {
-  if (backgroundPending_ && (event->type() == QEvent::Polish || event->type() == QEvent::Show)) ApplyBackground();
-  return QLineEdit::event(event);
+  if (!cut_.isNull()) QPainter(this).drawPixmap(0, 0, cut_);
+  QLineEdit::paintEvent(event);
 }
 
 }  // namespace orbeko

@@ -19,8 +19,8 @@ class CBitmapEdit : public QLineEdit {
 
   explicit CBitmapEdit(QWidget* parent = nullptr, int fontHeight = 12);
 
-  // Cuts `rect` (page coordinates) out of the page picture as the field's background, once the field
-  // is first polished or shown (a field on a page not shown yet leaves the page picture undecoded).
+  // Cuts `rect` (page coordinates) out of the page picture as the field's background, when the field
+  // is first painted (a field on a page not shown yet leaves the page picture undecoded).
   void SetBackground(const QRect& rect, const SkinPicture& picture);
   void SetFontHeight(int pixels);
   int fontHeight() const { return fontHeight_; }
@@ -28,15 +28,14 @@ class CBitmapEdit : public QLineEdit {
   static QColor TextColor() { return QColor(88, 95, 103); }
 
  protected:
-  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void ApplyBackground();
-
   int fontHeight_;
   SkinPicture background_;
   QRect backgroundRect_;
-  bool backgroundPending_ = false;
+  QPixmap cut_;
+  bool cutTaken_ = false;
 };
 
 }  // namespace orbeko

@@ -1,14 +1,16 @@
 #include "controls/SkinPicture.h"
 
 #include <QImageReader>
+#include <QTimer>
 
 namespace orbeko {
 
-SkinPicture::SkinPicture(const QPixmap& ready) : state_(std::make_shared<State>(State{QString(), ready, true})) {}
+SkinPicture::SkinPicture(const QPixmap& ready)
+    : state_(std::make_shared<State>(State{QString(), ready, true, QImage()})) {}
 
 SkinPicture SkinPicture::FromPath(const QString& path) {
   SkinPicture picture;
-  picture.state_ = std::make_shared<State>(State{path, QPixmap(), false});
+  picture.state_ = std::make_shared<State>(State{path, QPixmap(), false, QImage()});
   return picture;
 }
 
@@ -22,16 +24,33 @@ const QPixmap& SkinPicture::get() const {
   return state_->pixmap;
 }
 
+QSize SkinPicture::size() const {
+  if (!state_) return {};
+  if (state_->loaded) return state_->pixmap.deviceIndependentSize().toSize();
+  return QImageReader(state_->path).size();
+}
+
 QPixmap SkinPicture::Piece(const QRect& rect) const {
   if (!state_) return {};
   if (state_->loaded) return state_->pixmap.isNull() ? QPixmap() : state_->pixmap.copy(rect);
+  if (!state_->passing.isNull()) return QPixmap::fromImage(state_->passing.copy(rect));
   QImageReader reader(state_->path);
   const QSize size = reader.size();
   // Only a cut that lies within the picture can be decoded on its own; anything else takes the whole.
   if (!size.isValid() || !QRect(QPoint(0, 0), size).contains(rect))
     return get().isNull() ? QPixmap() : get().copy(rect);
-  reader.setClipRect(rect);
-  return QPixmap::fromImage(reader.read());
+  if (reader.supportsOption(QImageIOHandler::ClipRect)) {
+    reader.setClipRect(rect);
+    return QPixmap::fromImage(reader.read());
+  }
+  // PNG decodes whole or not at all, and the controls of a page cut their pieces of the same face in
+  // one go: the whole stays until the event loop turns, so it is decoded once for them all.
+  state_->passing = reader.read();
+  if (state_->passing.isNull()) return {};
+  QTimer::singleShot(0, [weak = std::weak_ptr<State>(state_)] {
+    if (const auto state = weak.lock()) state->passing = QImage();
+  });
+  return QPixmap::fromImage(state_->passing.copy(rect));
 }
 
 }  // namespace orbeko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -21,8 +22,11 @@ class SkinPicture {
 
   const QPixmap& get() const;
   // The part `rect` of the picture. While the whole picture has not been needed it is decoded for the
-  // cut alone and not kept: most controls show only their own small piece of a hover or pressed face.
+  // cut alone (or, where the format cannot cut while decoding, for the cuts until the event loop turns)
+  // and not kept: most controls show only their own small piece of a hover or pressed face.
   QPixmap Piece(const QRect& rect) const;
+  // Its size, from the file's header while it is not decoded; invalid for a missing or unreadable file.
+  QSize size() const;
   operator const QPixmap&() const { return get(); }  // NOLINT(google-explicit-constructor)
   bool isNull() const { return get().isNull(); }
   // Whether the picture has been decoded (tests, and the start-up figures).
@@ -33,6 +37,7 @@ class SkinPicture {
     QString path;
     QPixmap pixmap;
     bool loaded = false;
+    QImage passing;  // the whole, decoded for cuts, kept until the event loop turns
   };
   std::shared_ptr<State> state_;
 };

@@ -34,7 +34,7 @@ QString DefaultSkinRoot() {
 
 QString ResourcePath(const char* kind, int id) {
   RegisterSkinResources();
-  return QStringLiteral(":/%1/%2").arg(QLatin1String(kind)).arg(id);
+  return QStringLiteral(":/%1/%2.png").arg(QLatin1String(kind)).arg(id);
 }
 
 }  // namespace

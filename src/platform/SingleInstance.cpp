@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QTimer>
 #include <QtEndian>
 #include <cerrno>
@@ -47,7 +49,10 @@ QString Reason(const QString& what, int error) {
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    ::unlink(QFile::encodeName(socketPath()).constData());
+  }
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -65,13 +70,21 @@ QString SingleInstance::socketPath() const {
 }
 
 void SingleInstance::HandOver() {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath());
-  if (socket.waitForConnected(kHandOverTimeoutMs)) {
-    socket.write(TrayPacket());
-    socket.waitForBytesWritten(kHandOverTimeoutMs);
-    socket.disconnectFromServer();
+  const QByteArray path = QFile::encodeName(socketPath());
+  sockaddr_un address{};
+  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  // A copy that hangs must not hang this start too.
+  const timeval timeout{kHandOverTimeoutMs / 1000, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+    const QByteArray packet = TrayPacket();
+    [[maybe_unused]] const ssize_t sent = ::send(fd, packet.constData(), kPacketSize, MSG_NOSIGNAL);
   }
+  ::close(fd);
 }
 
 bool SingleInstance::Refuse(const QString& reason) {
@@ -116,30 +129,66 @@ bool SingleInstance::Acquire() {
     return false;
   }
   // We hold the name: a socket left behind by a copy that crashed is stale and can go.
-  QLocalServer::removeServer(socketPath());
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-  if (!server_->listen(socketPath()))
-    qWarning("orbeko: cannot listen on %s: %s", qPrintable(socketPath()), qPrintable(server_->errorString()));
+  Listen();
   return true;
 }
 
+void SingleInstance::Listen() {
+  const QByteArray path = QFile::encodeName(socketPath());
+  sockaddr_un address{};
+  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+    qWarning("orbeko: cannot listen on %s: the path is too long", path.constData());
+    return;
+  }
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  ::unlink(path.constData());
+  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  // The folder is private already; the socket is the user's alone as well.
+  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::chmod(path.constData(), 0600) != 0 || ::listen(listenFd_, 4) != 0) {
+    const int error = errno;
+    qWarning("orbeko: cannot listen on %s: %s", path.constData(), std::strerror(error));
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
+    return;
+  }
+  auto* notifier = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
+}
+
 void SingleInstance::OnNewConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kHandOverTimeoutMs, socket, [socket] { socket->abort(); });
-    if (socket->bytesAvailable() > 0) OnReadyRead(socket);
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    // Each caller has a moment to send its one packet; then it is dropped.
+    auto* client = new Client(fd, this);
+    connect(client, &QSocketNotifier::activated, this, [this, client] { OnReadyRead(client); });
+    QTimer::singleShot(kHandOverTimeoutMs, client, &QObject::deleteLater);
   }
 }
 
-void SingleInstance::OnReadyRead(QLocalSocket* socket) {
-  if (socket->bytesAvailable() < kPacketSize) return;
-  const QByteArray packet = socket->read(kPacketSize);
-  socket->abort();
-  if (packet != TrayPacket()) return;
-  if (window_) PostMessage(window_, kTrayMessage, 0, kTrayDoubleClick);
+void SingleInstance::OnReadyRead(Client* client) {
+  const ssize_t got = ::recv(client->fd, client->packet.data() + client->received, kPacketSize - client->received, 0);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (got <= 0) {
+    client->setEnabled(false);
+    client->deleteLater();
+    return;
+  }
+  client->received += static_cast<int>(got);
+  if (client->received < kPacketSize) return;
+  const bool tray = client->packet == TrayPacket();
+  client->setEnabled(false);
+  client->deleteLater();
+  if (tray && window_) PostMessage(window_, kTrayMessage, 0, kTrayDoubleClick);
+}
+
+SingleInstance::Client::Client(int socket, QObject* parent)
+    : QSocketNotifier(socket, QSocketNotifier::Read, parent), fd(socket), packet(kPacketSize, '\0') {}
+
+SingleInstance::Client::~Client() {
+  ::close(fd);
 }
 
 }  // namespace orbeko

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace orbeko {
 
@@ -42,16 +41,28 @@ class SingleInstance final : public QObject {
   QString socketPath() const;
 
  private:
+  // A caller of the socket: its descriptor (closed with it) and what it sent so far.
+  class Client final : public QSocketNotifier {
+   public:
+    Client(int socket, QObject* parent);
+    ~Client() override;
+    int fd;
+    QByteArray packet;
+    int received = 0;
+  };
+
   // Sends the tray code to the copy listening on the socket, if one does.
   void HandOver();
+  // Listens on the socket, replacing a stale one; a failure is said and the program runs on.
+  void Listen();
   // Says why the lock cannot be taken, hands over, and returns false.
   bool Refuse(const QString& reason);
   void OnNewConnection();
-  void OnReadyRead(QLocalSocket* socket);
+  void OnReadyRead(Client* client);
 
   QString name_;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
   QPointer<QObject> window_;
 };
 

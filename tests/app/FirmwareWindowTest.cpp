@@ -6,12 +6,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/CK410SDriverApp.h"
 #include "app/CK410SDriverDlg.h"
 #include "config/UsbIds.h"
+#include "controls/CIrrButton.h"
 #include "support/CDlgSupport.h"
 #include "support/FirmwareHandOff.h"
 #include "support/MouseTestbed.h"
@@ -128,6 +131,39 @@ TEST_F(FirmwareWindowTest, AMouseFoundAtTheSecondLookClosesTheShownWindow) {
   EXPECT_EQ(Started(), "0\n");
   EXPECT_TRUE(dialog_->finished());
   EXPECT_FALSE(dialog_->isVisible());
+}
+
+// The window shows while the second look and the open are still to come: an Apply clicked in that moment
+// is kept, and reaches the mouse once it is open.
+TEST_F(FirmwareWindowTest, AnApplyClickedBeforeTheMouseIsOpenRunsOnceItIs) {
+  test::TempDir sysfs;  // no mouse in firmware-update mode, at either look
+  auto looks = std::make_shared<FirmwareModeLooks>(sysfs.path());
+  looks->LookFirst();
+  dialog_.reset();
+  app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true, .firmwareLooks = looks},
+                                           std::make_unique<test::RecordingNotifier>());
+  ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
+  app_->paths.programFolder = program_.path();
+  dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  ShowSeen shows;
+  dialog_->installEventFilter(&shows);
+  // Clicked from the main loop that runs while the second look waits.
+  bool clickedEarly = false;
+  QTimer::singleShot(0, dialog_.get(), [&] {
+    clickedEarly = shows.count == 1 && dialog_->emulatedMouse()->OpenHandleCount() == 0;
+    QTest::mouseClick(dialog_->applyButton(), Qt::LeftButton, {}, dialog_->applyButton()->rect().center());
+  });
+  ASSERT_TRUE(dialog_->Initialize());
+  ASSERT_TRUE(clickedEarly) << "the click came after the mouse was open";
+  // The button map is written by an apply alone, not by the open.
+  const auto buttonMapWritten = [&] {
+    const auto transfers = dialog_->emulatedMouse()->Transfers();
+    return std::any_of(transfers.begin(), transfers.end(), [](const EmulatedTransfer& transfer) {
+      return transfer.kind == EmulatedTransfer::kSetFeature && transfer.ok && transfer.report[1] == 0x12;
+    });
+  };
+  EXPECT_TRUE(QTest::qWaitFor(buttonMapWritten, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_->idle() == 1; }, 5000));
 }
 
 }  // namespace

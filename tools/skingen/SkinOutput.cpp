@@ -82,7 +82,9 @@ void SkinOutput::SaveIcon(int id, const QImage& image) {
 bool SkinOutput::Finish() {
   std::sort(resources_.begin(), resources_.end());
   QString qrc = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n");
-  for (const QString& alias : resources_) qrc += QStringLiteral("  <file alias=\"%1\">%1.png</file>\n").arg(alias);
+  // Named with their suffix, so the reader takes the PNG decoder at once instead of asking every
+  // image format plugin whether the bytes are theirs.
+  for (const QString& alias : resources_) qrc += QStringLiteral("  <file>%1.png</file>\n").arg(alias);
   qrc += QStringLiteral("</qresource>\n</RCC>\n");
   QDir().mkpath(resourceFolder_);
   QSaveFile file(resourceFolder_ + QStringLiteral("/skins.qrc"));
