@@ -58,9 +58,6 @@ InputHooks& CK410SDriverApp::hooks() {
 }
 
 bool CK410SDriverApp::Prepare(const char* menuLibrary) {
-  applyEvent = std::make_unique<ManualResetEvent>(false);
-  updateEvent = std::make_unique<ManualResetEvent>(false);
-
   InputHookChoice hookChoice = ChooseInputHookBackend(kMouseUsbId);
   if (options_.verbose) {
     std::fprintf(stderr, "orbeko-driver: input hooks: %s, %s\n", hookChoice.backend->name(), hookChoice.reason.c_str());

@@ -52,8 +52,10 @@ class CK410SDriverApp {
 
   AppPaths paths;
   std::string deviceModel = "NULL";
-  std::unique_ptr<ManualResetEvent> applyEvent;   // wakes the apply worker
-  std::unique_ptr<ManualResetEvent> updateEvent;  // wakes the update-check worker
+  // Made with the app, not by the start-up: a window made without it (tests, a second start that shows
+  // it) still builds its later pages, which hold the update event.
+  std::unique_ptr<ManualResetEvent> applyEvent = std::make_unique<ManualResetEvent>(false);   // apply worker's
+  std::unique_ptr<ManualResetEvent> updateEvent = std::make_unique<ManualResetEvent>(false);  // update check's
   MenuExLibrary menuEx;
 
  private:

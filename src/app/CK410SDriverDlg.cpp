@@ -332,11 +332,11 @@ void CK410SDriverDlg::BuildPages() {
 
 void CK410SDriverDlg::EnsurePages() {
   if (pagesStarted_ || closing_) return;
+  // Once: a box the library's load opens runs the event loop, and paints ask again meanwhile.
+  pagesStarted_ = true;
   // The icon is a large picture, and the task bar takes it as well a moment after the window shows.
   setWindowIcon(AppIcon());
   if (!tray_) AddTrayIcon();
-  // Once: a box the library's load opens runs the event loop, and paints ask again meanwhile.
-  pagesStarted_ = true;
   // The assignment dialog of the first page needs the library too, but only after a click.
   macros().LoadMacroLibrary();
   if (closing_) return;

@@ -1,13 +1,9 @@
 // orbeko-driver: the desktop program that configures the Orbeko K-Gaming mouse.
 
 #include <fontconfig/fontconfig.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 
 #include <cstring>
 #include <memory>
@@ -27,26 +23,6 @@ bool HasArgument(int argc, char* argv[], const char* argument) {
   return false;
 }
 
-// Whether a copy of this user's already listens on the single-instance socket. Only a connection, nothing
-// sent: the running copy drops it unread. A listener of another user (a foreign socket in a shared
-// folder) does not count.
-bool OwnCopyRuns() {
-  const QByteArray path = QFile::encodeName(orbeko::SingleInstance::RuntimeFolder() + QLatin1Char('/') +
-                                            QLatin1String(orbeko::SingleInstance::kDefaultName));
-  sockaddr_un address{};
-  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  const bool runs = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-                    ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
-  ::close(fd);
-  return runs;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -57,7 +33,7 @@ int main(int argc, char* argv[]) {
   }
   // A hidden start (the log-in's autostart entry, the plug's unit) while a copy runs has nothing to do:
   // handing over as a second start does would bring that copy's window up unasked.
-  if (HasArgument(argc, argv, orbeko::Autostart::kHiddenOption) && OwnCopyRuns()) return 0;
+  if (HasArgument(argc, argv, orbeko::Autostart::kHiddenOption) && orbeko::SingleInstance::OwnCopyRuns()) return 0;
   // The system's font set is read on the other core while Qt connects to the display: the first page's
   // text field needs it before the window can show.
   const std::jthread fonts([] { FcInit(); });

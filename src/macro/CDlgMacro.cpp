@@ -88,23 +88,32 @@ CDlgMacro::CDlgMacro(Context context, QWidget* parent)
   ApplyLanguage();
   HidePanels();
   SetLoop(1);
-  // The repeat count can only be edited while the page is shown: the check runs then (showEvent), and
-  // once more as the page goes.
-  countTimer_.setInterval(kCountCheckIntervalMs);
-  connect(&countTimer_, &QTimer::timeout, this, &CDlgMacro::NormalizeRepeatCount);
 }
 
 void CDlgMacro::showEvent(QShowEvent* event) {
-  countTimer_.start();
+  // The repeat count can only be edited while the page is shown: its check counts its ticks from then,
+  // and runs at the next tick after an edit that leaves something to change.
+  countTimer_.Restart();
   CPage::showEvent(event);
+  OnCountEdited();
 }
 
 void CDlgMacro::hideEvent(QHideEvent* event) {
-  if (countTimer_.isActive()) {
-    countTimer_.stop();
-    NormalizeRepeatCount();
-  }
+  // Once more as the page goes.
+  countTimer_.Stop();
+  NormalizeRepeatCount();
   CPage::hideEvent(event);
+}
+
+void CDlgMacro::OnCountEdited() {
+  if (normalising_ || !isVisible()) return;
+  bool zeros = false;
+  const std::string text = countEdit_->text().toStdString();
+  if (MacroEventList::NormalizeCountText(text, &zeros) != text || zeros) {
+    countTimer_.Arm();
+  } else {
+    countTimer_.Stop();  // edited back to what the check would leave
+  }
 }
 
 CDlgMacro::~CDlgMacro() {
@@ -176,6 +185,7 @@ void CDlgMacro::BuildControls() {
   countEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), countEdit_));
   connect(countEdit_, &QLineEdit::textChanged, this, [this] {
     if (!normalising_ && !switchingMacro_) SaveEditedMacro();
+    OnCountEdited();
   });
   loops_[kCountLoop] = AddButton(ToQRect(macropage::kCountOption), true);
   loops_[kHeldLoop] = AddButton(ToQRect(macropage::kLoopHeld.english), true);

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 #include <QString>
-#include <QTimer>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "controls/CPage.h"
 #include "controls/SkinResources.h"
 #include "macro/MacroEditor.h"
+#include "platform/GridTimer.h"
 #include "platform/QtMessageSink.h"
 
 namespace orbeko {
@@ -62,6 +63,8 @@ class CDlgMacro final : public CPage {
   bool recording() const { return editor_.recording(); }
   // Puts the repeat-count box back in its range (every four seconds and before an apply).
   void NormalizeRepeatCount();
+  // Arms the repeat count's check when the shown text is not what the check would leave.
+  void OnCountEdited();
   // Stores the event list into the selected (or recorded) macro.
   void SaveEditedMacro();
 
@@ -102,6 +105,7 @@ class CDlgMacro final : public CPage {
   CListBoxEx* macroList() const { return macroList_; }
   CListBoxEx* eventList() const { return eventList_; }
   QLineEdit* countEdit() const { return countEdit_; }
+  GridTimer& countCheckTimer() { return countTimer_; }
   QLineEdit* keyEdit() const { return keyEdit_; }
   QLineEdit* pauseEdit() const { return pauseEdit_; }
   QLineEdit* moveEdit(bool yAxis) const { return yAxis ? moveYEdit_ : moveXEdit_; }
@@ -184,7 +188,8 @@ class CDlgMacro final : public CPage {
   int moveX_ = 0, moveY_ = 0;
   bool normalising_ = false;
   bool switchingMacro_ = false;
-  QTimer countTimer_;
+  // The repeat count's check, on its 4 s grid from the page's showing; armed only by an edit.
+  GridTimer countTimer_{std::chrono::milliseconds(kCountCheckIntervalMs), [this] { NormalizeRepeatCount(); }};
 };
 
 }  // namespace orbeko

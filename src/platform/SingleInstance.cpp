@@ -40,6 +40,15 @@ bool IsPrivateFolder(const QString& path) {
   return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+// The socket's address; false when the path does not fit in one.
+bool UnixAddress(const QByteArray& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  return true;
+}
+
 QString Reason(const QString& what, int error) {
   return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
@@ -69,12 +78,22 @@ QString SingleInstance::socketPath() const {
   return RuntimeFolder() + QLatin1Char('/') + name_;
 }
 
+bool SingleInstance::OwnCopyRuns(const QString& name) {
+  sockaddr_un address;
+  if (!UnixAddress(QFile::encodeName(RuntimeFolder() + QLatin1Char('/') + name), address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  const bool runs = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                    ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+  ::close(fd);
+  return runs;
+}
+
 void SingleInstance::HandOver() {
-  const QByteArray path = QFile::encodeName(socketPath());
-  sockaddr_un address{};
-  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  sockaddr_un address;
+  if (!UnixAddress(QFile::encodeName(socketPath()), address)) return;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   // A copy that hangs must not hang this start too.
@@ -135,13 +154,11 @@ bool SingleInstance::Acquire() {
 
 void SingleInstance::Listen() {
   const QByteArray path = QFile::encodeName(socketPath());
-  sockaddr_un address{};
-  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+  sockaddr_un address;
+  if (!UnixAddress(path, address)) {
     qWarning("orbeko: cannot listen on %s: the path is too long", path.constData());
     return;
   }
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
   ::unlink(path.constData());
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   // The folder is private already; the socket is the user's alone as well.

@@ -36,6 +36,11 @@ class SingleInstance final : public QObject {
   // The window that the tray code is posted to; null (the default) drops it.
   void SetMainWindow(QObject* window) { window_ = window; }
 
+  // Whether a copy of this user's already listens on the socket of `name`. Only a connection, nothing
+  // sent: the running copy drops it unread. A listener of another user (a foreign socket in a shared
+  // folder) does not count.
+  static bool OwnCopyRuns(const QString& name = QString::fromLatin1(kDefaultName));
+
   // The folder of the lock and the socket: $XDG_RUNTIME_DIR, else a private folder in /tmp.
   static QString RuntimeFolder();
   QString socketPath() const;

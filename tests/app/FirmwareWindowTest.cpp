@@ -55,6 +55,16 @@ class FirmwareWindowTest : public ::testing::Test {
     app_->paths.programFolder = program_.path();
     dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
   }
+  // The program and its window again, looking for the firmware-mode mouse with `looks` (whose first look
+  // was taken) instead of the system's.
+  void RebuildWithLooks(const std::shared_ptr<FirmwareModeLooks>& looks) {
+    dialog_.reset();
+    app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true, .firmwareLooks = looks},
+                                             std::make_unique<test::RecordingNotifier>());
+    ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
+    app_->paths.programFolder = program_.path();
+    dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  }
   // What the tool was started with, once it ran ("" when it never did). The tool's shell makes the file
   // before it writes the line, so the line is waited for, not just the file.
   std::string Started() {
@@ -118,12 +128,7 @@ TEST_F(FirmwareWindowTest, AMouseFoundAtTheSecondLookClosesTheShownWindow) {
   std::snprintf(id, sizeof id, "%04x\n", kFirmwareModeUsbId.product);
   test::WriteFile(device + "/idProduct", id);
 
-  dialog_.reset();
-  app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true, .firmwareLooks = looks},
-                                           std::make_unique<test::RecordingNotifier>());
-  ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
-  app_->paths.programFolder = program_.path();
-  dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  ASSERT_NO_FATAL_FAILURE(RebuildWithLooks(looks));
   ShowSeen shows;
   dialog_->installEventFilter(&shows);
   EXPECT_FALSE(dialog_->Initialize());
@@ -139,12 +144,7 @@ TEST_F(FirmwareWindowTest, AnApplyClickedBeforeTheMouseIsOpenRunsOnceItIs) {
   test::TempDir sysfs;  // no mouse in firmware-update mode, at either look
   auto looks = std::make_shared<FirmwareModeLooks>(sysfs.path());
   looks->LookFirst();
-  dialog_.reset();
-  app_ = std::make_unique<CK410SDriverApp>(DriverOptions{.emulate = true, .firmwareLooks = looks},
-                                           std::make_unique<test::RecordingNotifier>());
-  ASSERT_TRUE(app_->Prepare(ORBEKO_MENUEX));
-  app_->paths.programFolder = program_.path();
-  dialog_ = std::make_unique<CK410SDriverDlg>(*app_);
+  ASSERT_NO_FATAL_FAILURE(RebuildWithLooks(looks));
   ShowSeen shows;
   dialog_->installEventFilter(&shows);
   // Clicked from the main loop that runs while the second look waits.

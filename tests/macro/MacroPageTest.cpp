@@ -15,6 +15,7 @@
 #include "controls/CListBoxEx.h"
 #include "controls/WindowMessages.h"
 #include "macro/CDlgMacro.h"
+#include "platform/GridTimer.h"
 #include "platform/PostMessage.h"
 #include "support/MainWindowFixture.h"
 
@@ -152,6 +153,37 @@ TEST_F(MacroPageTest, RepeatSettingsAreNormalisedAndStored) {
   EXPECT_EQ(Stored(id)->loop, 0xFFFF);
   page()->OnLoopOption(CDlgMacro::kCountLoop);
   EXPECT_EQ(Stored(id)->loop, 9);
+}
+
+// The check of the repeat count wakes only after an edit it would change, on the tick the 4 s polling
+// from the page's showing had; a count left as it is starts nothing.
+TEST_F(MacroPageTest, TheRepeatCountCheckRunsOnlyAfterAnEditOnThePollingsTick) {
+  const std::int32_t id = NewMacro(QStringLiteral("Loop"));
+  page()->OnInsertEvent();
+  page()->OnOption(CDlgMacro::kMoveRow);
+  page()->OnMoveOk();
+  using Clock = GridTimer::Clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point now = start;
+  dialog_->SwitchPage(3);
+  ASSERT_TRUE(page()->isVisible());
+  GridTimer& check = page()->countCheckTimer();
+  check.SetClock([&] { return now; });  // the ticks count from here, as from the page's showing
+  page()->countEdit()->setText(QStringLiteral("1"));
+  EXPECT_FALSE(check.isActive()) << "a shown page whose count needs nothing";
+
+  now = start + std::chrono::milliseconds(5000);
+  page()->countEdit()->setText(QStringLiteral("12"));
+  EXPECT_FALSE(check.isActive()) << "a count the check leaves as it is";
+  page()->countEdit()->setText(QStringLiteral("0012"));
+  ASSERT_TRUE(check.isActive());
+  EXPECT_EQ(check.due(), start + std::chrono::milliseconds(8000));
+  EXPECT_EQ(page()->countEdit()->text(), QStringLiteral("0012"));
+  now = check.due();
+  check.FireDue();
+  EXPECT_EQ(page()->countEdit()->text(), QStringLiteral("12"));
+  EXPECT_EQ(Stored(id)->loop, 12);
+  EXPECT_FALSE(check.isActive());
 }
 
 TEST_F(MacroPageTest, RenameKeepsEventsAndLoopAndEscapeKeepsTheName) {
