@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -33,6 +34,8 @@ class FocusSource {
   // Starts watching; the focused program at that moment is delivered too when the source can tell it.
   virtual Status Start(FdWatcher& watcher, Callback onFocus) = 0;
   virtual void Stop() = 0;
+  // The programs that have windows now, for a rule to be made from (empty when the source cannot list them).
+  virtual std::vector<FocusedProgram> OpenPrograms() const { return {}; }
 };
 
 }  // namespace orbeko
