@@ -54,7 +54,7 @@ TEST(CtlLibrariesTest, StartsWithoutTheDesktopLibraries) {
   const std::vector<std::string> needed = NeededLibraries(ORBEKO_CTL);
   // The reader found the dynamic section: every program needs the C library.
   ASSERT_THAT(needed, Contains(StartsWith("libc.so"))) << ORBEKO_CTL;
-  for (const char* desktop : {"libX11.", "libXi.", "libxcb", "libxkbcommon", "libcanberra"}) {
+  for (const char* desktop : {"libX11.", "libXi.", "libxcb", "libxkbcommon", "libcanberra", "libwayland"}) {
     EXPECT_THAT(needed, Not(Contains(StartsWith(desktop))));
   }
   // Nor sd-bus and what it stands on (asked for only when the bus has someone to talk to), nor libudev
