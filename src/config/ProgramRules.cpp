@@ -85,7 +85,7 @@ Status NoSuchProfile(int slot) {
 std::optional<std::string> ProgramProblem(const std::string& program) {
   if (Trim(program).empty()) return "a rule needs a program";
   if (Trim(program) != program) return "a program name cannot begin or end with blanks";
-  if (program.find_first_of("\r\n") != std::string::npos) return "a program name is one line";
+  if (program.find('\n') != std::string::npos) return "a program name is one line";
   if (program.front() == ';' || program.front() == '#' || program.front() == '[') {
     return "a program name cannot begin with ';', '#' or '['";
   }
