@@ -146,6 +146,11 @@ Status WlrFocusSource::Start(FdWatcher& watcher, Callback onFocus) {
   watcher_ = &watcher;
   fd_ = wl_display_get_fd(conn_);
   watcher.Watch(fd_, [this] { OnReadable(); });
+  // Events read behind the round trip's answer wait in the queue, where the watcher does not see them.
+  if (wl_display_dispatch_pending(conn_) < 0) {
+    Stop();
+    return Failure{"the Wayland display " + DisplayName(display_) + " closed the connection"};
+  }
   DeliverActivated();
   return {};
 }

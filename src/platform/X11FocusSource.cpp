@@ -156,6 +156,7 @@ Status X11FocusSource::Start(FdWatcher& watcher, Callback onFocus) {
   fd_ = xcb_get_file_descriptor(conn_);
   watcher.Watch(fd_, [this] { OnReadable(); });
   DeliverActive();
+  OnReadable();  // a change while the first one was read
   return {};
 }
 
@@ -175,6 +176,12 @@ void X11FocusSource::Disconnect() {
 }
 
 void X11FocusSource::OnReadable() {
+  // The property reads of a delivery may take further events off the socket into xcb's queue, where the
+  // watcher does not see them: they are handled here before returning.
+  while (TakeEvents() && conn_) DeliverActive();
+}
+
+bool X11FocusSource::TakeEvents() {
   bool activeChanged = false;
   while (conn_) {
     XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(conn_));
@@ -187,10 +194,10 @@ void X11FocusSource::OnReadable() {
   if (conn_ && xcb_connection_has_error(conn_)) {
     // The server went away with the session: nothing more will come.
     Disconnect();
-    return;
+    return false;
   }
   // Several changes read at once: only where the focus ended up matters.
-  if (activeChanged) DeliverActive();
+  return activeChanged;
 }
 
 void X11FocusSource::DeliverActive() {

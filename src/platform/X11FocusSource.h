@@ -38,6 +38,8 @@ class X11FocusSource final : public FocusSource {
 
  private:
   void OnReadable();
+  // Reads the events there are; true when _NET_ACTIVE_WINDOW changed among them.
+  bool TakeEvents();
   void DeliverActive();
   void Disconnect();
 
