@@ -5,9 +5,12 @@
 
 namespace orbeko {
 
-// The KWin script's plugin name (data/kwin/<name>) and the GNOME Shell extension's uuid
+// The KWin script's package name (data/kwin/<name>, its KPlugin Id) and the GNOME Shell extension's uuid
 // (data/gnome-shell/<uuid>).
 inline constexpr const char* kKWinScriptName = "orbeko-focus";
+// The name the program loads the script under. Not the package's: KWin unloads a loaded script named
+// like an installed package that its settings leave disabled, each time it rereads them.
+inline constexpr const char* kKWinLoadName = "orbeko-driver-focus";
 inline constexpr const char* kGnomeExtensionUuid = "orbeko-focus@orbeko.com";
 
 enum class FocusSourceKind { kNone, kX11, kWlr, kKWin, kGnome };

@@ -44,17 +44,18 @@ bool UnknownHere(const QDBusMessage& reply) {
          name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
 }
 
-// KWin 6 runs the scripts loaded since its last start with Scripting.start(); KWin 5 versions without it
-// run each script at its own object, /Scripting/Script<id> or, in older ones, /<id>.
+// The loaded script runs at its own object: /Scripting/Script<id> (KWin 6 and late KWin 5) or /<id> (older
+// KWin 5). Scripting.start() would run it too, but it also rereads KWin's script settings and loads and
+// unloads the user's scripts by them, so it is asked only of a KWin that has neither object.
 Status RunScript(QDBusConnection& bus, int id) {
-  QDBusMessage reply = Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("start"));
-  if (reply.type() != QDBusMessage::ErrorMessage) return {};
-  if (!UnknownHere(reply)) return FailureOf("KWin did not start its scripts", reply);
+  QDBusMessage reply;
   for (const QString& path : {QStringLiteral("/Scripting/Script%1").arg(id), QStringLiteral("/%1").arg(id)}) {
     reply = Call(bus, path, kScriptInterface, QStringLiteral("run"));
     if (reply.type() != QDBusMessage::ErrorMessage) return {};
-    if (!UnknownHere(reply)) break;
+    if (!UnknownHere(reply)) return FailureOf("KWin did not run the script", reply);
   }
+  reply = Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("start"));
+  if (reply.type() != QDBusMessage::ErrorMessage) return {};
   return FailureOf("KWin did not run the script", reply);
 }
 
@@ -75,15 +76,26 @@ Status KWinFocusSource::Start(FdWatcher& watcher, Callback onFocus) {
     return Failure{WithReason("cannot reach the session bus", bus.lastError().message().toStdString())};
   // Reports may come as soon as the script runs: they are delivered from here on.
   (void)ReportedFocusSource::Start(watcher, std::move(onFocus));
-  const QString name = QString::fromLatin1(kKWinScriptName);
-  const QDBusMessage loaded =
-      Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("loadScript"), {Q(scriptPath_), name});
+  const QString name = QString::fromLatin1(kKWinLoadName);
+  auto load = [&] {
+    return Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("loadScript"), {Q(scriptPath_), name});
+  };
+  QDBusMessage loaded = load();
+  // Loaded already: left by a copy of the program that did not end cleanly, maybe never run. Replaced.
+  if (loaded.type() != QDBusMessage::ErrorMessage && loaded.arguments().value(0).toInt() < 0) {
+    (void)Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("unloadScript"), {name});
+    loaded = load();
+  }
   if (loaded.type() == QDBusMessage::ErrorMessage) {
     ReportedFocusSource::Stop();
     return FailureOf("KWin did not load the script " + scriptPath_, loaded);
   }
   const int id = loaded.arguments().value(0).toInt();
-  if (id < 0) return {};  // loaded already under this name: it reports all the same
+  if (id < 0) {
+    ReportedFocusSource::Stop();
+    return Failure{"KWin did not load the script " + scriptPath_ + " (a script named " + kKWinLoadName +
+                   " stays loaded)"};
+  }
   loaded_ = true;
   if (Status run = RunScript(bus, id); !run) {
     Stop();
@@ -97,7 +109,7 @@ void KWinFocusSource::Stop() {
     loaded_ = false;
     QDBusConnection bus = Bus(busAddress_);
     (void)Call(bus, kScriptingPath, kScriptingInterface, QStringLiteral("unloadScript"),
-               {QString::fromLatin1(kKWinScriptName)}, 1000);
+               {QString::fromLatin1(kKWinLoadName)}, 1000);
   }
   ReportedFocusSource::Stop();
 }

@@ -7,10 +7,10 @@
 namespace orbeko {
 
 // KDE Plasma on Wayland: KWin alone knows the focused window, and tells a script of its own. Start loads
-// the KWin script (data/kwin) through KWin's scripting interface on the session bus and runs it; the script
-// calls the program's FocusChanged on each change, which comes back here through Report(). Stop unloads
-// it. A script already loaded under the same name (enabled in KWin's settings, or left by a copy of the
-// program that did not end cleanly) reports the same way, so it is used and left where it is.
+// the KWin script (data/kwin) through KWin's scripting interface on the session bus, under its own name
+// (kKWinLoadName), and runs it; the script calls the program's FocusChanged on each change, which comes
+// back here through Report(). Stop unloads it. A script left loaded under that name by a copy of the
+// program that did not end cleanly is replaced.
 // Qt D-Bus, so it belongs to the window's side of this folder (orbeko_ui); the calls wait up to a few
 // seconds for KWin, which answers at once when it runs.
 class KWinFocusSource final : public ReportedFocusSource {

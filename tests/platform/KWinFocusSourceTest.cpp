@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
@@ -19,23 +20,24 @@
 namespace orbeko {
 namespace {
 
-// What the stand-in was asked, in order ("loadScript <path> <name>", "start", "run /1", ...).
+// What the stand-in was asked, in order ("loadScript <path> <name>", "run /Scripting/Script1", ...).
 struct Log {
   QStringList calls;
 };
 
-// org.kde.kwin.Scripting at /Scripting; `withStart` false is a KWin 5 that runs each script at /<id>.
+// org.kde.kwin.Scripting at /Scripting. loadScript answers -1 (loaded already) for as many first calls as
+// `loadedAlready` says, then the id 1.
 class FakeScripting : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
 
  public:
-  FakeScripting(Log& log, int loadAnswer) : log_(log), loadAnswer_(loadAnswer) {}
+  FakeScripting(Log& log, int loadedAlready) : log_(log), loadedAlready_(loadedAlready) {}
 
  public Q_SLOTS:
   int loadScript(const QString& path, const QString& name) {
     log_.calls << QStringLiteral("loadScript %1 %2").arg(path, name);
-    return loadAnswer_;
+    return loadedAlready_-- > 0 ? -1 : 1;
   }
   bool unloadScript(const QString& name) {
     log_.calls << QStringLiteral("unloadScript ") + name;
@@ -44,9 +46,10 @@ class FakeScripting : public QObject {
 
  protected:
   Log& log_;
-  int loadAnswer_;
+  int loadedAlready_;
 };
 
+// A KWin whose scripts are run only by Scripting.start().
 class FakeScriptingWithStart final : public FakeScripting {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
@@ -58,26 +61,32 @@ class FakeScriptingWithStart final : public FakeScripting {
   void start() { log_.calls << QStringLiteral("start"); }
 };
 
-// org.kde.kwin.Script of one loaded script, KWin 5's way.
-class FakeScript final : public QObject {
+// org.kde.kwin.Script of the loaded script; `unreadable`: KWin cannot read the script's file.
+class FakeScript final : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Script")
 
  public:
-  FakeScript(Log& log, QString path) : log_(log), path_(std::move(path)) {}
+  FakeScript(Log& log, QString path, bool unreadable) : log_(log), path_(std::move(path)), unreadable_(unreadable) {}
 
  public Q_SLOTS:
-  void run() { log_.calls << QStringLiteral("run ") + path_; }
+  void run() {
+    log_.calls << QStringLiteral("run ") + path_;
+    if (unreadable_)
+      sendErrorReply(QStringLiteral("org.kde.kwin.Scripting.FileError"), QStringLiteral("Could not open"));
+  }
 
  private:
   Log& log_;
   QString path_;
+  bool unreadable_;
 };
 
 struct KWinCase {
   const char* name;
-  bool withStart;
-  int loadAnswer;  // -1: loaded already
+  const char* scriptObject;  // where the loaded script is (KWin 6: /Scripting/Script<id>); "" for none
+  int loadedAlready;
+  bool unreadable;  // the run fails: KWin cannot read the file
   QStringList expectedStart;
   QStringList expectedStop;  // after the start's calls
 };
@@ -92,12 +101,13 @@ class FakeKWin {
     Run([&] {
       bus_ = std::make_unique<QDBusConnection>(
           QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("fake-kwin")));
-      if (c.withStart) {
-        scripting_ = std::make_unique<FakeScriptingWithStart>(log, c.loadAnswer);
+      const QString object = QString::fromUtf8(c.scriptObject);
+      if (object.isEmpty()) {
+        scripting_ = std::make_unique<FakeScriptingWithStart>(log, c.loadedAlready);
       } else {
-        scripting_ = std::make_unique<FakeScripting>(log, c.loadAnswer);
-        script_ = std::make_unique<FakeScript>(log, QStringLiteral("/1"));
-        bus_->registerObject(QStringLiteral("/1"), script_.get(), QDBusConnection::ExportAllSlots);
+        scripting_ = std::make_unique<FakeScripting>(log, c.loadedAlready);
+        script_ = std::make_unique<FakeScript>(log, object, c.unreadable);
+        bus_->registerObject(object, script_.get(), QDBusConnection::ExportAllSlots);
       }
       bus_->registerObject(QStringLiteral("/Scripting"), scripting_.get(), QDBusConnection::ExportAllSlots);
       registered_ = bus_->registerService(QStringLiteral("org.kde.KWin"));
@@ -135,14 +145,20 @@ class FakeKWin {
 };
 
 const std::string kScript = KWinScriptPath(ORBEKO_BIN_DIR);
-const QString kLoad = QStringLiteral("loadScript %1 orbeko-focus").arg(QString::fromStdString(kScript));
-const QString kUnload = QStringLiteral("unloadScript orbeko-focus");
+const QString kLoad = QStringLiteral("loadScript %1 orbeko-driver-focus").arg(QString::fromStdString(kScript));
+const QString kUnload = QStringLiteral("unloadScript orbeko-driver-focus");
 
 const KWinCase kCases[] = {
-    {"KWin6", true, 1, {kLoad, QStringLiteral("start")}, {kUnload}},
-    {"KWin5", false, 1, {kLoad, QStringLiteral("run /1")}, {kUnload}},
-    // Enabled in KWin's settings, or left by a copy that did not end cleanly: used, and not unloaded.
-    {"LoadedAlready", true, -1, {kLoad}, {}},
+    {"KWin6", "/Scripting/Script1", 0, false, {kLoad, QStringLiteral("run /Scripting/Script1")}, {kUnload}},
+    {"OlderKWin5", "/1", 0, false, {kLoad, QStringLiteral("run /1")}, {kUnload}},
+    {"OnlyStart", "", 0, false, {kLoad, QStringLiteral("start")}, {kUnload}},
+    // Left loaded by a copy that did not end cleanly: replaced, then unloaded like one of this run's.
+    {"LeftLoaded",
+     "/Scripting/Script1",
+     1,
+     false,
+     {kLoad, kUnload, kLoad, QStringLiteral("run /Scripting/Script1")},
+     {kUnload}},
 };
 
 class KWinFocusSourceTest : public ::testing::TestWithParam<KWinCase> {};
@@ -178,6 +194,22 @@ TEST_P(KWinFocusSourceTest, LoadsRunsAndUnloadsTheInstalledScript) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, KWinFocusSourceTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KWinFocusSourceFailureTest, AScriptKWinCannotRunIsUnloadedAndStartSaysWhy) {
+  test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  FakeKWin kwin(bus.address(), {"Unreadable", "/Scripting/Script1", 0, true, {}, {}});
+  ASSERT_TRUE(kwin.registered());
+  PollFdWatcher watcher;
+  bool delivered = false;
+  KWinFocusSource source(kScript, bus.address());
+  const Status started = source.Start(watcher, [&](const FocusedProgram&) { delivered = true; });
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().reason, "KWin did not run the script (Could not open)");
+  EXPECT_EQ(kwin.Calls(), (QStringList{kLoad, QStringLiteral("run /Scripting/Script1"), kUnload}));
+  source.Report(FocusedProgram{"", "x", "", "", 0});
+  EXPECT_FALSE(delivered);
+}
 
 TEST(KWinFocusSourceAbsentTest, StartSaysKWinIsNotThere) {
   test::PrivateSessionBus bus;
