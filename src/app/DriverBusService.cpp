@@ -449,13 +449,13 @@ void DriverBusService::SetRulesEnabled(bool enabled) {
 }
 
 void DriverBusService::FocusChanged(const QString& appId, const QString& windowClass, const QString& instance,
-                                    uint pid) {
+                                    int pid) {
   if (!Allowed()) return;
   FocusedProgram focused;
   focused.appId = appId.toStdString();
   focused.windowClass = windowClass.toStdString();
   focused.instance = instance.toStdString();
-  focused.pid = static_cast<int>(pid);
+  focused.pid = pid;
   // Desktop files are named with their suffix in some reports and without in others; the rules know
   // the app id without it.
   if (focused.appId.ends_with(".desktop")) focused.appId.resize(focused.appId.size() - 8);

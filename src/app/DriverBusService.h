@@ -118,7 +118,8 @@ class DriverBusService final : public QObject, protected QDBusContext {
   void RemoveRule(const QString& program);
   void SetDefaultProfile(uint profile);
   void SetRulesEnabled(bool enabled);
-  void FocusChanged(const QString& appId, const QString& windowClass, const QString& instance, uint pid);
+  // The pid is signed: KWin's scripts can only send a JavaScript number as an int32.
+  void FocusChanged(const QString& appId, const QString& windowClass, const QString& instance, int pid);
 
  Q_SIGNALS:
   void MouseArrived();

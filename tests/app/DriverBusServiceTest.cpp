@@ -266,7 +266,7 @@ TEST_F(DriverBusServiceTest, RuleEditsAreSavedAndTold) {
 TEST_F(DriverBusServiceTest, AReportedFocusReachesTheHostWithItsExecutable) {
   QDBusConnection caller =
       QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), QStringLiteral("caller"));
-  const auto report = [&](const QString& appId, const QString& windowClass, const QString& instance, uint pid) {
+  const auto report = [&](const QString& appId, const QString& windowClass, const QString& instance, int pid) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
         QString::fromLatin1(bus::kInterface), QString::fromLatin1(bus::kMethodFocusChanged));
@@ -276,9 +276,9 @@ TEST_F(DriverBusServiceTest, AReportedFocusReachesTheHostWithItsExecutable) {
     EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
   };
   report(QStringLiteral("org.kde.konsole.desktop"), QStringLiteral("konsole"), QStringLiteral("konsole"),
-         static_cast<uint>(::getpid()));
+         static_cast<int>(::getpid()));
   report(QString(), QString(), QString(), 0);
-  report(QStringLiteral("steam"), QString(), QString(), 0x7FFFFFF0u);  // no such process
+  report(QStringLiteral("steam"), QString(), QString(), 0x7FFFFFF0);  // no such process
   QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
 
   ASSERT_EQ(host_.focusedPrograms.size(), 3u);

@@ -175,7 +175,7 @@ const sd_bus_vtable kFakeInterface[] = {
     SD_BUS_METHOD(bus::kMethodRemoveRule, "s", "", FakeNothing, 0),
     SD_BUS_METHOD(bus::kMethodSetDefaultProfile, "u", "", FakeNothing, 0),
     SD_BUS_METHOD(bus::kMethodSetRulesEnabled, "b", "", FakeNothing, 0),
-    SD_BUS_METHOD(bus::kMethodFocusChanged, "sssu", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodFocusChanged, "sssi", "", FakeNothing, 0),
     SD_BUS_PROPERTY(bus::kPropertyModel, "s", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyConnected, "b", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyCurrentProfile, "u", FakeProperty, 0, 0),

@@ -192,7 +192,7 @@ check('GNOME extension: the focus when enabled, each focus-window change, nothin
 
     const sent = calls.map(c => {
         assert.deepEqual(c.slice(0, 4), bus);
-        assert.equal(c[4].type, '(sssu)');
+        assert.equal(c[4].type, '(sssi)');
         assert.equal(c[7], -1);
         return [...c[4].values];  // an array of the script's own realm
     });

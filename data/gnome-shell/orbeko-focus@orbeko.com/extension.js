@@ -39,7 +39,7 @@ export default class OrbekoFocusExtension extends Extension {
             pid = Math.max(window.get_pid(), 0);
         }
         Gio.DBus.session.call(ORBEKO_SERVICE, ORBEKO_PATH, ORBEKO_INTERFACE, 'FocusChanged',
-            new GLib.Variant('(sssu)', [appId, wmClass, instance, pid]), null,
+            new GLib.Variant('(sssi)', [appId, wmClass, instance, pid]), null,
             Gio.DBusCallFlags.NO_AUTO_START, -1, null, null);
     }
 }
