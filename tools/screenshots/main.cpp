@@ -1,6 +1,7 @@
 // Renders the README's pictures of the windows into a folder, on the offscreen platform with the emulated
-// mouse: the main window and its pages, the assignment dialog, the model chooser, the mouse pictures, the
-// macro page, and every page in the languages with the longest words (language-<index>-<n>.png).
+// mouse: the main window and its pages, the assignment dialog, the model chooser, the program profiles
+// window, the mouse pictures, the macro page, and every page in the languages with the longest words
+// (language-<index>-<n>.png).
 //   screenshots FOLDER        (scripts/screenshots.sh runs it from the build)
 #include <QApplication>
 #include <QDir>
