@@ -16,14 +16,6 @@ namespace {
 constexpr uid_t kNobody = 65534;
 }  // namespace
 
-QString RunTool(const QString& program, const QStringList& args, bool* ok) {
-  QProcess p;
-  p.start(program, args);
-  const bool finished = p.waitForFinished(10000);
-  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 HeadlessSway::~HeadlessSway() {
   if (sway_.state() == QProcess::NotRunning) return;
   sway_.terminate();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "support/TestSupport.h"
+#include "support/Xdo.h"  // RunTool
 
 namespace orbeko::test {
 
@@ -36,8 +37,5 @@ class HeadlessSway {
   QString runtime_, ipc_, socket_;
   QProcess sway_;
 };
-
-// Runs a program to its end (10 s at most) and returns what it printed, trimmed.
-QString RunTool(const QString& program, const QStringList& args, bool* ok = nullptr);
 
 }  // namespace orbeko::test
