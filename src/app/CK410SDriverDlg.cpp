@@ -59,6 +59,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TextUtil.h"
 #include "stats/CDlgSts.h"
+#include "support/CDlgRules.h"
 #include "support/CDlgSupport.h"
 #include "support/FirmwareHandOff.h"
 #include "support/FirmwareUpdater.h"
@@ -353,9 +354,10 @@ void CK410SDriverDlg::EnsurePages() {
       this);
   sts_ = new CDlgSts(CDlgSts::Context{session_.counters(), app_.notifier(), &app_.hooks(), nullptr}, this);
   const SupportSettings settings = SupportSettings::Load(app_.paths);
-  support_ = new CDlgSupport(CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
-                                                  [this] { updater_->CheckFirmwareUpdate(); }, &autostart_},
-                             this);
+  support_ = new CDlgSupport(
+      CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
+                           [this] { updater_->CheckFirmwareUpdate(); }, &autostart_, [this] { OpenRulesWindow(); }},
+      this);
   const std::string& program = app_.paths.programFolder;
   updater_ = std::make_unique<FirmwareUpdater>(FirmwareUpdater::Context{
       app_.notifier(), shell_, *app_.updateEvent,
@@ -894,7 +896,27 @@ bool CK410SDriverDlg::EndSwitchApply() {
 }
 
 void CK410SDriverDlg::OpenRulesWindow() {
-  // Filled in with the rules window.
+  const std::string path = ProgramRules::PathIn(app_.paths.dataFolder);
+  std::vector<std::string> skipped;
+  Result<ProgramRules> loaded = ProgramRules::Load(path, &skipped);
+  for (const std::string& line : skipped) std::fprintf(stderr, "orbeko-driver: %s\n", line.c_str());
+  if (!loaded) {
+    // Nothing to edit that could be saved over it: the file stays as it is.
+    app_.notifier().ShowSystemMessage(WithReason(UiTextOf("str_rules_save_failed"), loaded.error().reason));
+    return;
+  }
+  CDlgRules::Context context{
+      app_.notifier(), *std::move(loaded),
+      [this] { return focusSource_ ? focusSource_->OpenPrograms() : std::vector<FocusedProgram>{}; },
+      [this, path](const ProgramRules& rules) -> Status {
+        Status saved = rules.Save(path);
+        if (saved) LoadProgramRules();
+        return saved;
+      },
+      // Before the mouse is open nothing has been chosen yet, and nothing is said.
+      switcher_ && !focusSource_ ? UiTextOf("str_rules_unseen") : std::string()};
+  CDlgRules window(std::move(context), this);
+  window.exec();
 }
 
 void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {

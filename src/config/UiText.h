@@ -168,10 +168,10 @@ inline constexpr std::array<std::string_view, kUiTextEntryCount> kUiTextEntries 
 };
 // The texts of windows beyond those of the table above (the program profiles window and its button),
 // read from the same files by LoadUiText after the table's keys and checked with them.
-inline constexpr std::array<std::string_view, 13> kUiTextAddedKeys = {
+inline constexpr std::array<std::string_view, 14> kUiTextAddedKeys = {
     "str_rules_title", "str_rules_tip",    "str_rules_enabled",     "str_rules_program", "str_rules_profile",
     "str_rules_empty", "str_rules_add",    "str_rules_remove",      "str_rules_default", "str_rules_choose_file",
-    "str_rules_ok",    "str_rules_cancel", "str_rules_save_failed",
+    "str_rules_ok",    "str_rules_cancel", "str_rules_save_failed", "str_rules_unseen",
 };
 const std::array<std::string_view, kUiTextEntryCount>& UiTextEntries();
 // The 107 keys alone, in loader order.

@@ -34,7 +34,7 @@ class CDlgSupport final : public CPage {
     // The log-in autostart entry behind the page's switch (none: the switch is hidden).
     Autostart* autostart = nullptr;
     // Opens the program profiles window (none: its button is hidden).
-    std::function<void()> openRules;
+    std::function<void()> openRules = nullptr;
   };
   // Asks for a profile file to import (save false) or where to export one to (save true); "" cancels.
   using FileChooser = std::function<QString(bool save)>;
