@@ -468,17 +468,15 @@ void CDlgRules::mousePressEvent(QMouseEvent* event) {
   // The words of the switch work the switch, as a check box's label does.
   if (ToQRect(rules::kEnabledLabel).contains(event->position().toPoint())) return ToggleEnabled();
   // The rest of the surface is the caption.
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+  drag_.Press(*this, *event);
 }
 
 void CDlgRules::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+  drag_.Move(*this, *event);
 }
 
 void CDlgRules::mouseReleaseEvent(QMouseEvent*) {
-  dragging_ = false;
+  drag_.Release();
 }
 
 }  // namespace orbeko

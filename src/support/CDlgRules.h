@@ -11,6 +11,7 @@
 #include "config/ProgramRules.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
+#include "controls/SurfaceDrag.h"
 #include "platform/FocusSource.h"
 #include "platform/Result.h"
 
@@ -131,8 +132,7 @@ class CDlgRules final : public QDialog {
   MenuKind menuKind_ = MenuKind::kNone;
   std::vector<Offer> menuOffers_;  // what the open add menu offers, in item order
   int menuRow_ = -1;               // the row whose profile the open profile menu sets (-1: the default)
-  bool dragging_ = false;
-  QPoint dragOffset_;
+  SurfaceDrag drag_;
 };
 
 }  // namespace orbeko
