@@ -32,6 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kGoalMs = 350.0;
+// What the program must wait before the first byte, whatever it does: the settle wait, then the apply's own
+// pauses before its first command (50 ms as the worker takes the request, 50 ms after each of the default
+// profile's eight button codes).
+constexpr double kSettleMs = 300.0;
+constexpr double kApplyLeadMs = 50.0 + 8 * 50.0;
 constexpr int kEnglish = 2;
 
 double MsSince(Clock::time_point start) {
@@ -241,5 +246,9 @@ int main(int argc, char** argv) {
       "focus change -> first HID byte (%zu changes): median %.1f ms, min %.1f, max %.1f; goal <= %.0f ms "
       "(300 ms of it the settle wait): %s\n",
       times.size(), median, times.front(), times.back(), kGoalMs, median <= kGoalMs ? "met" : "MISSED");
+  std::printf(
+      "  the waits before it: settle %.0f ms + the apply's pauses before its first command %.0f ms = %.0f ms; "
+      "above them: %.1f ms\n",
+      kSettleMs, kApplyLeadMs, kSettleMs + kApplyLeadMs, median - kSettleMs - kApplyLeadMs);
   return failed ? 1 : 0;
 }
