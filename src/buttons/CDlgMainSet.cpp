@@ -168,6 +168,9 @@ void CDlgMainSet::BuildControls() {
   screenChoice_ = checkButton();
   connect(screenChoice_, &QAbstractButton::clicked, this, &CDlgMainSet::OnScreenChoice);
 
+  // The field is made in the page's font: in the default one, it would lay its text out once in a font
+  // that is never shown (the first field of the window pays for loading that font before it can show).
+  setFont(SkinFont(kLinesBoxFontHeight, CBitmapEdit::kFontWeight));
   linesBox_ = new CBitmapEdit(this, kLinesBoxFontHeight);
   linesBox_->setAlignment(Qt::AlignCenter);
   linesBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), linesBox_));

@@ -23,7 +23,7 @@ CBitmapEdit::CBitmapEdit(QWidget* parent, int fontHeight) : QLineEdit(parent), f
 
 void CBitmapEdit::SetFontHeight(int pixels) {
   fontHeight_ = pixels;
-  setFont(SkinFont(pixels, 500));
+  setFont(SkinFont(pixels, kFontWeight));
 }
 
 void CBitmapEdit::SetBackground(const QRect& rect, const SkinPicture& picture) {

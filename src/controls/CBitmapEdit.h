@@ -16,6 +16,7 @@ class CBitmapEdit : public QLineEdit {
 
  public:
   static constexpr int kMaxLength = 256;
+  static constexpr int kFontWeight = 500;  // a little heavier than the texts around it
 
   explicit CBitmapEdit(QWidget* parent = nullptr, int fontHeight = 12);
 

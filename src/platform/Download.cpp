@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/AppPaths.h"
@@ -24,7 +25,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 struct LoadedModule {
-  const HttpsModule* module = nullptr;
+  const OrbekoHttpsModule* module = nullptr;
   std::string error;
 };
 
@@ -44,7 +45,7 @@ const LoadedModule& Module() {
       m.error = "the https module cannot be loaded: " + std::string(why ? why : path);
       return m;
     }
-    using Entry = const HttpsModule* (*)();
+    using Entry = const OrbekoHttpsModule* (*)();
     auto entry = reinterpret_cast<Entry>(::dlsym(handle, kHttpsModuleEntry));
     if (!entry || !entry()) {
       m.error = "the https module " + path + " has no " + kHttpsModuleEntry;
@@ -74,7 +75,42 @@ DownloadResult DownloadHttps(const std::string& url, const DownloadOptions& opti
     result.error = m.error;
     return result;
   }
-  return m.module->download(url, options);
+  // The body grows on this side of the module's C boundary, so it is this runtime's to free.
+  struct Sink {
+    DownloadResult* result;
+    const DownloadOptions* options;
+  } sink{&result, &options};
+  OrbekoHttpsRequest request{};
+  request.url = url.c_str();
+  request.maxBytes = options.maxBytes;
+  request.timeoutMs = options.timeoutMs;
+  request.caFile = options.caFile.c_str();
+  request.user = &sink;
+  request.onData = [](void* user, const std::uint8_t* data, std::size_t size) noexcept -> int {
+    auto& body = static_cast<Sink*>(user)->result->body;
+    try {
+      body.insert(body.end(), data, data + size);
+      return 1;
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  };
+  if (options.progress) {
+    request.onProgress = [](void* user, std::uint64_t received, std::uint64_t total) noexcept -> int {
+      try {
+        return static_cast<Sink*>(user)->options->progress(received, total) ? 1 : 0;
+      } catch (...) {
+        return 0;
+      }
+    };
+  }
+  char error[kOrbekoHttpsErrorSize] = {};
+  result.ok = m.module->download(&request, error) == 1;
+  if (!result.ok) {
+    result.body.clear();
+    result.error = error;
+  }
+  return result;
 }
 
 DownloadResult DownloadHttpsToFile(const std::string& url, const std::string& path, const DownloadOptions& options,
@@ -97,7 +133,15 @@ DownloadResult DownloadHttpsToFile(const std::string& url, const std::string& pa
 
 std::string Sha256Hex(const std::uint8_t* data, std::size_t size) {
   const LoadedModule& m = Module();
-  return m.module ? m.module->sha256Hex(data, size) : std::string();
+  std::uint8_t digest[kOrbekoSha256Size];
+  if (!m.module || m.module->sha256(data, size, digest) != 1) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0x0F];
+  }
+  return text;
 }
 
 }  // namespace orbeko
