@@ -905,16 +905,23 @@ void CK410SDriverDlg::OpenRulesWindow() {
     app_.notifier().ShowSystemMessage(WithReason(UiTextOf("str_rules_save_failed"), loaded.error().reason));
     return;
   }
-  CDlgRules::Context context{
-      app_.notifier(), *std::move(loaded),
-      [this] { return focusSource_ ? focusSource_->OpenPrograms() : std::vector<FocusedProgram>{}; },
-      [this, path](const ProgramRules& rules) -> Status {
-        Status saved = rules.Save(path);
-        if (saved) LoadProgramRules();
-        return saved;
-      },
-      // Before the mouse is open nothing has been chosen yet, and nothing is said.
-      switcher_ && !focusSource_ ? UiTextOf("str_rules_unseen") : std::string()};
+  CDlgRules::Context context{app_.notifier(), *std::move(loaded),
+                             [this] {
+                               std::vector<FocusedProgram> programs =
+                                   focusSource_ ? focusSource_->OpenPrograms() : std::vector<FocusedProgram>{};
+                               // The program's own window is no program to switch for (X11 lists it without its
+                               // process).
+                               std::erase_if(programs,
+                                             [this](const FocusedProgram& program) { return IsOwnWindow(program); });
+                               return programs;
+                             },
+                             [this, path](const ProgramRules& rules) -> Status {
+                               Status saved = rules.Save(path);
+                               if (saved) LoadProgramRules();
+                               return saved;
+                             },
+                             // Before the mouse is open nothing has been chosen yet, and nothing is said.
+                             switcher_ && !focusSource_ ? UiTextOf("str_rules_unseen") : std::string()};
   CDlgRules window(std::move(context), this);
   window.exec();
 }

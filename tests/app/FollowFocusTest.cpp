@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/FirstStart.h"
+#include "controls/SkinLayout.h"
 #include "support/HeadlessSway.h"
 #include "support/TestSupport.h"
 #include "support/Xdo.h"
@@ -198,6 +200,62 @@ TEST_F(FollowFocusTest, OnSwayTheAppIdOfTheFocusedWindowChoosesTheProfile) {
   ASSERT_TRUE(sway.Command(QStringLiteral("[app_id=orbeko.test.editor] focus")));
   ExpectSwitch(applies, 2, "1");
   EXPECT_EQ(driver_.state(), QProcess::Running);
+}
+
+// The rule made as a user makes it: the support page's button, the rules window's add menu (the programs
+// that have windows now), the rule's profile, the on/off box and OK; the next focus on that program's
+// window switches the mouse.
+TEST_F(FollowFocusTest, ARuleMadeInTheRulesWindowSwitchesTheMouse) {
+  namespace mw = skin::mainwnd;
+  namespace rw = skin::rules;
+  test::PrivateSessionBus bus;
+  PrepareDataFolder("");
+  std::filesystem::remove(DataFolder() + "/ProgramProfiles.ini");  // a first use: no rules yet
+  const QString game = StartWindow(first_, QStringLiteral("game"), QStringLiteral("GameClass"));
+  StartWindow(second_, QStringLiteral("editor"), QStringLiteral("EditorClass"));
+  StartDriver();
+  const QString main = test::WindowOf(driver_.processId(), kMainTitle);
+  const auto centre = [](const skin::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+
+  // Support tab, then its Program profiles button.
+  const skin::Rect supportTab = skin::BoundsOf(mw::kTabs[4]);
+  test::ClickAt(main, centre(supportTab).x(), centre(supportTab).y());
+  QTest::qWait(300);
+  const QPoint button = centre(skin::supportpage::kRules) + QPoint(mw::kPageArea.left, mw::kPageArea.top);
+  test::ClickAt(main, button.x(), button.y());
+  const QString rules = test::WaitForWindow(driver_.processId(), QStringLiteral("Program profiles"));
+  ASSERT_FALSE(rules.isEmpty()) << "the rules window did not open";
+  QTest::qWait(300);
+
+  // Add: the menu opens under the button with the programs that have windows, the program itself left out.
+  // Both windows are focus_test_client's, one program: the first item.
+  test::ClickAt(rules, centre(rw::kAdd).x(), centre(rw::kAdd).y());
+  QTest::qWait(300);
+  const int firstItem = rw::kAdd.bottom + 1 + skin::menuex::kTop + skin::menuex::kItemHeight / 2;
+  test::ClickAt(rules, rw::kAdd.left + 40, firstItem);
+  QTest::qWait(300);
+  // The new rule's profile: its cell opens the profile menu under it; Profile 3 is the third item.
+  const int profileX = rw::kProfileLeft + rw::kProfileColumn / 2;
+  const int rowY = rw::kList.top + 1 + rw::kRowHeight / 2;
+  test::ClickAt(rules, profileX, rowY);
+  QTest::qWait(300);
+  const int cellBottom = rw::kList.top + 1 + rw::kRowHeight;
+  test::ClickAt(rules, profileX,
+                cellBottom + skin::menuex::kTop + 2 * skin::menuex::kItemHeight + skin::menuex::kItemHeight / 2);
+  QTest::qWait(300);
+  test::ClickAt(rules, centre(rw::kEnabledBox).x(), centre(rw::kEnabledBox).y());
+  QTest::qWait(200);
+  test::ClickAt(rules, centre(rw::kOk).x(), centre(rw::kOk).y());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return test::WindowOf(driver_.processId(), QStringLiteral("Program profiles")).isEmpty(); }, 10000));
+  const std::string saved = test::ReadFile(DataFolder() + "/ProgramProfiles.ini");
+  EXPECT_NE(saved.find("Enabled=1"), std::string::npos) << saved;
+  // Picked from the open programs, the rule names the executable (X11 tells it).
+  EXPECT_NE(saved.find("focus_test_client=3"), std::string::npos) << saved;
+
+  const int applies = Applies();
+  Activate(game);
+  ExpectSwitch(applies, 1, "3");
 }
 
 }  // namespace
