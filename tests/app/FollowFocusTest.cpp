@@ -130,6 +130,47 @@ class FollowFocusTest : public ::testing::Test {
     return value;
   }
 
+  // Makes a rule as a user does: the support page's button, the rules window's add menu (the programs that
+  // have windows now, sorted by name; `program` counts from 0), the rule's profile (1..5), the on/off box
+  // and OK. Returns the saved rules file.
+  std::string MakeRuleInWindow(int program, int profile) {
+    namespace mw = skin::mainwnd;
+    namespace rw = skin::rules;
+    const QString main = test::WindowOf(driver_.processId(), kMainTitle);
+    const auto centre = [](const skin::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    const auto item = [](int below, int index) {
+      return below + 1 + skin::menuex::kTop + index * skin::menuex::kItemHeight + skin::menuex::kItemHeight / 2;
+    };
+
+    const skin::Rect supportTab = skin::BoundsOf(mw::kTabs[4]);
+    test::ClickAt(main, centre(supportTab).x(), centre(supportTab).y());
+    QTest::qWait(300);
+    const QPoint button = centre(skin::supportpage::kRules) + QPoint(mw::kPageArea.left, mw::kPageArea.top);
+    test::ClickAt(main, button.x(), button.y());
+    const QString rules = test::WaitForWindow(driver_.processId(), QStringLiteral("Program profiles"));
+    EXPECT_FALSE(rules.isEmpty()) << "the rules window did not open";
+    if (rules.isEmpty()) return {};
+    QTest::qWait(300);
+
+    // Add: the menu opens under the button, the program itself left out of it.
+    test::ClickAt(rules, centre(rw::kAdd).x(), centre(rw::kAdd).y());
+    QTest::qWait(300);
+    test::ClickAt(rules, rw::kAdd.left + 40, item(rw::kAdd.bottom, program));
+    QTest::qWait(300);
+    // The new rule's profile: its cell opens the profile menu under it.
+    const int profileX = rw::kProfileLeft + rw::kProfileColumn / 2;
+    test::ClickAt(rules, profileX, rw::kList.top + 1 + rw::kRowHeight / 2);
+    QTest::qWait(300);
+    test::ClickAt(rules, profileX, item(rw::kList.top + rw::kRowHeight, profile - 1));
+    QTest::qWait(300);
+    test::ClickAt(rules, centre(rw::kEnabledBox).x(), centre(rw::kEnabledBox).y());
+    QTest::qWait(200);
+    test::ClickAt(rules, centre(rw::kOk).x(), centre(rw::kOk).y());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return test::WindowOf(driver_.processId(), QStringLiteral("Program profiles")).isEmpty(); }, 10000));
+    return test::ReadFile(DataFolder() + "/ProgramProfiles.ini");
+  }
+
   TempDir runtimeDir_, dataDir_;
   ScopedEnv runtime_{"XDG_RUNTIME_DIR", runtimeDir_.path()};
   ScopedEnv data_{"XDG_DATA_HOME", dataDir_.path()};
@@ -165,14 +206,16 @@ TEST_F(FollowFocusTest, ARuleBringsItsProfileToTheMouseAndAnyOtherProgramTheDefa
 }
 
 // On a wlroots compositor (a headless sway of the test's own) the program learns the focused app id from
-// the compositor's toplevel list; its own window stays on the test's X server.
-TEST_F(FollowFocusTest, OnSwayTheAppIdOfTheFocusedWindowChoosesTheProfile) {
+// the compositor's toplevel list; its own window stays on the test's X server. The rule is made in the rules
+// window, whose add menu lists the compositor's app ids.
+TEST_F(FollowFocusTest, OnSwayARuleMadeInTheRulesWindowSwitchesTheMouse) {
   if (const QString missing = test::HeadlessSway::Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   test::HeadlessSway sway;
   const QString failed = sway.Start();
   ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
   test::PrivateSessionBus bus;
-  PrepareDataFolder("[Options]\nEnabled=1\nDefaultProfile=1\n[Programs]\norbeko.test.game=4\n");
+  PrepareDataFolder("");
+  std::filesystem::remove(DataFolder() + "/ProgramProfiles.ini");  // a first use: no rules yet
 
   TempDir clientRuntime;
   QProcessEnvironment clientEnv = QProcessEnvironment::systemEnvironment();
@@ -186,6 +229,7 @@ TEST_F(FollowFocusTest, OnSwayTheAppIdOfTheFocusedWindowChoosesTheProfile) {
     ASSERT_TRUE(client->waitForStarted());
   }
   // Both windows are there before the program starts following (the last one has the focus).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sway.Command(QStringLiteral("[app_id=orbeko.test.game] focus")); }, 10000));
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return sway.Command(QStringLiteral("[app_id=orbeko.test.editor] focus")); }, 10000));
 
@@ -193,6 +237,10 @@ TEST_F(FollowFocusTest, OnSwayTheAppIdOfTheFocusedWindowChoosesTheProfile) {
   ScopedEnv wayland{"WAYLAND_DISPLAY", sway.socket().toStdString()};
   ScopedEnv onX{"QT_QPA_PLATFORM", "xcb"};  // the window itself stays where xdotool sees it
   StartDriver();
+  // The menu offers orbeko.test.editor, then orbeko.test.game.
+  const std::string saved = MakeRuleInWindow(1, 4);
+  EXPECT_NE(saved.find("Enabled=1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("orbeko.test.game=4"), std::string::npos) << saved;
   const int applies = Applies();
 
   ASSERT_TRUE(sway.Command(QStringLiteral("[app_id=orbeko.test.game] focus")));
@@ -206,51 +254,16 @@ TEST_F(FollowFocusTest, OnSwayTheAppIdOfTheFocusedWindowChoosesTheProfile) {
 // that have windows now), the rule's profile, the on/off box and OK; the next focus on that program's
 // window switches the mouse.
 TEST_F(FollowFocusTest, ARuleMadeInTheRulesWindowSwitchesTheMouse) {
-  namespace mw = skin::mainwnd;
-  namespace rw = skin::rules;
   test::PrivateSessionBus bus;
   PrepareDataFolder("");
   std::filesystem::remove(DataFolder() + "/ProgramProfiles.ini");  // a first use: no rules yet
   const QString game = StartWindow(first_, QStringLiteral("game"), QStringLiteral("GameClass"));
   StartWindow(second_, QStringLiteral("editor"), QStringLiteral("EditorClass"));
   StartDriver();
-  const QString main = test::WindowOf(driver_.processId(), kMainTitle);
-  const auto centre = [](const skin::Rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-
-  // Support tab, then its Program profiles button.
-  const skin::Rect supportTab = skin::BoundsOf(mw::kTabs[4]);
-  test::ClickAt(main, centre(supportTab).x(), centre(supportTab).y());
-  QTest::qWait(300);
-  const QPoint button = centre(skin::supportpage::kRules) + QPoint(mw::kPageArea.left, mw::kPageArea.top);
-  test::ClickAt(main, button.x(), button.y());
-  const QString rules = test::WaitForWindow(driver_.processId(), QStringLiteral("Program profiles"));
-  ASSERT_FALSE(rules.isEmpty()) << "the rules window did not open";
-  QTest::qWait(300);
-
-  // Add: the menu opens under the button with the programs that have windows, the program itself left out.
-  // Both windows are focus_test_client's, one program: the first item.
-  test::ClickAt(rules, centre(rw::kAdd).x(), centre(rw::kAdd).y());
-  QTest::qWait(300);
-  const int firstItem = rw::kAdd.bottom + 1 + skin::menuex::kTop + skin::menuex::kItemHeight / 2;
-  test::ClickAt(rules, rw::kAdd.left + 40, firstItem);
-  QTest::qWait(300);
-  // The new rule's profile: its cell opens the profile menu under it; Profile 3 is the third item.
-  const int profileX = rw::kProfileLeft + rw::kProfileColumn / 2;
-  const int rowY = rw::kList.top + 1 + rw::kRowHeight / 2;
-  test::ClickAt(rules, profileX, rowY);
-  QTest::qWait(300);
-  const int cellBottom = rw::kList.top + 1 + rw::kRowHeight;
-  test::ClickAt(rules, profileX,
-                cellBottom + skin::menuex::kTop + 2 * skin::menuex::kItemHeight + skin::menuex::kItemHeight / 2);
-  QTest::qWait(300);
-  test::ClickAt(rules, centre(rw::kEnabledBox).x(), centre(rw::kEnabledBox).y());
-  QTest::qWait(200);
-  test::ClickAt(rules, centre(rw::kOk).x(), centre(rw::kOk).y());
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return test::WindowOf(driver_.processId(), QStringLiteral("Program profiles")).isEmpty(); }, 10000));
-  const std::string saved = test::ReadFile(DataFolder() + "/ProgramProfiles.ini");
+  // Both windows are focus_test_client's, one program: the menu's first item. X11 tells its executable,
+  // and the rule names it.
+  const std::string saved = MakeRuleInWindow(0, 3);
   EXPECT_NE(saved.find("Enabled=1"), std::string::npos) << saved;
-  // Picked from the open programs, the rule names the executable (X11 tells it).
   EXPECT_NE(saved.find("focus_test_client=3"), std::string::npos) << saved;
 
   const int applies = Applies();
