@@ -10,12 +10,16 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/FirstStart.h"
+#include "config/ProfileConfig.h"
 #include "controls/SkinLayout.h"
 #include "support/HeadlessSway.h"
 #include "support/TestSupport.h"
@@ -202,6 +206,40 @@ TEST_F(FollowFocusTest, ARuleBringsItsProfileToTheMouseAndAnyOtherProgramTheDefa
   EXPECT_EQ(profilesBefore.size(), 5u);
   EXPECT_THAT(Changed(profilesBefore, ProfileFiles()), ::testing::IsEmpty());
   EXPECT_EQ(test::VisibleWindowsOf(driver_.processId()).size(), 1u);
+  EXPECT_EQ(driver_.state(), QProcess::Running);
+}
+
+// Edits in the window that are not applied yet hold a switch back and are never dropped by it: the focus
+// stays where it went, and once the user applies, the edits are on the disk and that program's profile
+// goes to the mouse.
+TEST_F(FollowFocusTest, EditsNotYetAppliedHoldTheSwitchUntilTheUserAppliesThem) {
+  namespace mw = skin::mainwnd;
+  test::PrivateSessionBus bus;
+  PrepareDataFolder("[Options]\nEnabled=1\nDefaultProfile=1\n[Programs]\nGameClass=3\n");
+  const QString game = StartWindow(first_, QStringLiteral("game"), QStringLiteral("GameClass"));
+  StartDriver();
+  const QString main = test::WindowOf(driver_.processId(), kMainTitle);
+  const int applies = Applies();
+
+  // The report rate of profile 1 set to 125 Hz (an 8 ms interval; the profile has 1 ms), not applied.
+  const skin::Rect rate = skin::mainset::kRates[0];
+  test::ClickAt(main, (rate.left + rate.right) / 2 + mw::kPageArea.left,
+                (rate.top + rate.bottom) / 2 + mw::kPageArea.top);
+  QTest::qWait(300);
+  Activate(game);
+  QTest::qWait(1500);  // five settle times
+  EXPECT_EQ(Applies(), applies);
+  EXPECT_EQ(CurrentProfile(), "1");
+
+  // The user's apply writes the edit; the game's profile follows it.
+  const skin::Rect apply = skin::BoundsOf(mw::kApply);
+  test::ClickAt(main, (apply.left + apply.right) / 2 + 20, (apply.top + apply.bottom) / 2);
+  ExpectSwitch(applies, 2, "3");
+  const std::string profile1 = test::ReadFile(DataFolder() + "/Profile/Profile1.cfg");
+  ASSERT_EQ(profile1.size(), sizeof(ProfileConfig));
+  std::int32_t interval = 0;
+  std::memcpy(&interval, profile1.data() + offsetof(ProfileConfig, reportRate), sizeof interval);
+  EXPECT_EQ(interval, 8);
   EXPECT_EQ(driver_.state(), QProcess::Running);
 }
 
