@@ -7,7 +7,7 @@
 # Goals: first window <= 1.5 x a bare Qt window of the same size and below every peer measured beside it
 # (piper, solaar, input-remapper, each with no mouse and no service), resident memory <= bare + 20 MB,
 # idle wake-ups only from the program's own timers, orbeko-ctl --emulate version within 5 ms of its 50 ms
-# pause (printed beside /bin/true, with what it adds to both).
+# pause (printed beside /bin/true, with what it adds to both), a focus change to the first HID byte <= 350 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --bench
@@ -20,7 +20,7 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target startup_bench hook_latency_bench apply_bench cli_bench >/dev/null
+cmake --build "$build" --target startup_bench hook_latency_bench apply_bench cli_bench focus_bench >/dev/null
 
 xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
@@ -31,6 +31,9 @@ xvfb "$build/bench/startup_bench" --rounds "$rounds" --idle "$idle"
 echo
 echo "== input hooks: from an X event to the posted message"
 xvfb "$build/bench/hook_latency_bench"
+echo
+echo "== profiles per program: a focus change to the first byte to the mouse (X11, openbox)"
+xvfb "$build/bench/focus_bench" --rounds "$rounds"
 echo
 echo "== apply: wall time beside the pauses the mouse needs (emulated mouse, real pauses)"
 "$build/bench/apply_bench"

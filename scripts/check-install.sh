@@ -49,6 +49,8 @@ diff -u "$expected" "$work/package.txt"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Worked out from the programs, not written by hand: Qt and libcurl are among them.
 grep -q libqt6widgets6 <<<"$depends" && grep -q libcurl4 <<<"$depends"
+# The window follows the focused program on wlroots compositors through libwayland-client.
+grep -q libwayland-client0 <<<"$depends"
 grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)"
 
 echo "-- the unpacked package runs"

@@ -21,6 +21,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev libfontconfig-dev
   libudev-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev libx11-dev libxi-dev libxtst-dev
   libcurl4-openssl-dev libssl-dev libcanberra-dev
+  # the focused program on wlroots compositors: libwayland-client, and wayland-scanner for the protocol code
+  libwayland-dev libwayland-bin
   # orbeko-ctl's client of the running program on the session bus (sd-bus)
   libsystemd-dev
   # tests and benchmarks
@@ -32,6 +34,10 @@ PACKAGES=(
   udev
   # windows on Wayland, seen by a headless compositor
   sway qt6-wayland
+  # a window manager that keeps _NET_ACTIVE_WINDOW, for the tests of the focused program on X11
+  openbox
+  # the syntax of the KWin script and the GNOME Shell extension (node --check)
+  nodejs
   # a private session bus for the notification-icon test
   dbus-daemon
   # fuzzing: clang with libFuzzer (fuzz/run.sh)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the README's pictures of the windows (the main window and its pages, the assignment dialog, the
-# model chooser, the mouse pictures, the macro page) into FOLDER (default docs/screenshots), with the
-# program's pages in the languages with the longest words beside them (language-*.png, for a person to
-# look at), by the build's screenshots tool (tools/screenshots), which it builds first.
+# model chooser, the program profiles window, the mouse pictures, the macro page) into FOLDER (default
+# docs/screenshots), with the program's pages in the languages with the longest words beside them
+# (language-*.png, for a person to look at), by the build's screenshots tool (tools/screenshots), which it
+# builds first.
 #   scripts/screenshots.sh [FOLDER] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -49,7 +49,7 @@ _orbeko_ctl() {
     COMPREPLY=()
 
     local global_options="--emulate --trace-hid -h --help --version"
-    local commands="paths list version profile apply macro stats firmware status lang-check"
+    local commands="paths list version profile apply macro rules stats firmware status lang-check"
 
     # The command is the first word that is not an option; the options before it are global.
     local i word command="" at=0 used=""
@@ -110,6 +110,15 @@ _orbeko_ctl() {
                 _orbeko_ctl_files cfg "$cur"
             elif [[ $verb == import ]] && ((n == 2)); then
                 _orbeko_ctl_files cfg "$cur"
+            fi
+            ;;
+        rules)
+            if ((n == 1)); then
+                mapfile -t COMPREPLY < <(compgen -W "list add remove default on off" -- "$cur")
+            elif { [[ $verb == add ]] && ((n == 3)); } || { [[ $verb == default ]] && ((n == 2)); }; then
+                mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5" -- "$cur")
+            elif [[ $verb == add ]] && ((n == 2)) && [[ $cur == /* ]]; then
+                mapfile -t COMPREPLY < <(compgen -c -- "$cur")
             fi
             ;;
         stats)

@@ -166,17 +166,15 @@ void CDlgModel::closeEvent(QCloseEvent* event) {
 // A press on the box's own surface moves it, as dragging a caption would.
 void CDlgModel::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = event->globalPosition().toPoint() - pos();
+  drag_.Press(*this, *event);
 }
 
 void CDlgModel::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+  drag_.Move(*this, *event);
 }
 
 void CDlgModel::mouseReleaseEvent(QMouseEvent*) {
-  dragging_ = false;
+  drag_.Release();
 }
 
 }  // namespace orbeko

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "controls/SurfaceDrag.h"
 #include "menuex/MenuEx.h"
 #include "platform/AppPaths.h"
 
@@ -80,8 +81,7 @@ class CDlgModel : public QDialog {
   CGDIBitmapBtn* close_ = nullptr;
   CGDIBitmapBtn* model_ = nullptr;
   CGDIBitmapBtn* ok_ = nullptr;
-  bool dragging_ = false;
-  QPoint dragOffset_;
+  SurfaceDrag drag_;
 };
 
 }  // namespace orbeko

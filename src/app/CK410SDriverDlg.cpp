@@ -19,10 +19,14 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/CDlgModel.h"
 #include "app/CK410SDriverApp.h"
@@ -33,6 +37,7 @@
 #include "config/FileMessages.h"
 #include "config/FunctionCatalogue.h"
 #include "config/Language.h"
+#include "config/ProgramRules.h"
 #include "config/SupportSettings.h"
 #include "config/UiText.h"
 #include "controls/CDlgProgress.h"
@@ -46,12 +51,15 @@
 #include "lighting/CDlgLEDSet.h"
 #include "macro/CDlgMacro.h"
 #include "platform/Autostart.h"
+#include "platform/FocusSourceFactory.h"
 #include "platform/PostMessage.h"
+#include "platform/ReportedFocusSource.h"
 #include "platform/Shell.h"
 #include "platform/SignalPipe.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextUtil.h"
 #include "stats/CDlgSts.h"
+#include "support/CDlgRules.h"
 #include "support/CDlgSupport.h"
 #include "support/FirmwareHandOff.h"
 #include "support/FirmwareUpdater.h"
@@ -346,9 +354,10 @@ void CK410SDriverDlg::EnsurePages() {
       this);
   sts_ = new CDlgSts(CDlgSts::Context{session_.counters(), app_.notifier(), &app_.hooks(), nullptr}, this);
   const SupportSettings settings = SupportSettings::Load(app_.paths);
-  support_ = new CDlgSupport(CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
-                                                  [this] { updater_->CheckFirmwareUpdate(); }, &autostart_},
-                             this);
+  support_ = new CDlgSupport(
+      CDlgSupport::Context{profiles(), app_.notifier(), shell_, settings.webSite,
+                           [this] { updater_->CheckFirmwareUpdate(); }, &autostart_, [this] { OpenRulesWindow(); }},
+      this);
   const std::string& program = app_.paths.programFolder;
   updater_ = std::make_unique<FirmwareUpdater>(FirmwareUpdater::Context{
       app_.notifier(), shell_, *app_.updateEvent,
@@ -398,7 +407,7 @@ void CK410SDriverDlg::AddTrayIcon() {
   // runs on with no way back to it.
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(AppIcon(), this);
-  tray_->setToolTip(QString::fromLatin1(kTitle));
+  tray_->setToolTip(TrayTip());
   // A StatusNotifierItem host draws the icon's menu itself, from the one the icon exports, and reports a
   // click as a plain activation: there is no double-click. An XEmbed tray reports the mouse as it is.
   const bool item = TrayIconIsStatusNotifierItem();
@@ -478,6 +487,7 @@ bool CK410SDriverDlg::StartDevice() {
   updaterTimer_->start(kUpdaterDelayMs);
   InstallIntercepts();
   startingUp_ = false;
+  StartFollowingFocus();
   // From the main loop, not from inside the start-up.
   if (applyAskedAtStart_) QMetaObject::invokeMethod(this, &CK410SDriverDlg::RunApply, Qt::QueuedConnection);
   return true;
@@ -500,7 +510,9 @@ int CK410SDriverDlg::idle() const {
 }
 
 void CK410SDriverDlg::ApplyProgress(int percent) {
-  if (!busApply_ || busProgress_) PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+  if ((!busApply_ || busProgress_) && !switchApply_) {
+    PostMessage(progress_.get(), msg::kApplyProgress, static_cast<quintptr>(percent), 0);
+  }
   QMetaObject::invokeMethod(
       this,
       [this, percent] {
@@ -569,6 +581,7 @@ void CK410SDriverDlg::OnSetLanguage(quintptr, qintptr lParam) {
   if (languagePopup_) languagePopup_->close();
   languagePopup_ = nullptr;
   SetTooltips();
+  UpdateTrayTip();
   if (mainSet_) mainSet_->ApplyLanguage();
   if (macro_) macro_->ApplyLanguage();
   if (led_) led_->ApplyLanguage();
@@ -620,7 +633,12 @@ void CK410SDriverDlg::HideToTray() {
 Status CK410SDriverDlg::OnProfileClicked(int index) {
   for (int i = 0; i < 5; ++i) profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == index);
   Status switched = session_.SwitchProfile(index);
-  if (switched) return switched;
+  if (switched) {
+    UpdateTrayTip();
+    // Whatever was edited in the slot left behind is gone by the user's own choice.
+    if (switcher_) switcher_->OnChangesSettled();
+    return switched;
+  }
   // The switch did not happen: the buttons show the slot the next apply writes.
   for (int i = 0; i < 5; ++i) {
     profileButtons_[static_cast<std::size_t>(i)]->SetSelected(i == profiles().currentSlot());
@@ -664,8 +682,13 @@ void CK410SDriverDlg::OnApplySucceeded() {
   app_.hooks().InstallHooks(&sink_);
   app_.hooks().SetReporting(1);
   busApply_ = false;
+  EndSwitchApply();
   session_.ApplyHandled();
   if (bus_) bus_->ApplyEnded(session_.lastApplyOutcome(), saved);
+  if (switcher_) {
+    switcher_->OnChangesSettled();
+    switcher_->OnApplyEnded();
+  }
 }
 
 void CK410SDriverDlg::OnApplyFailed(int code) {
@@ -674,10 +697,13 @@ void CK410SDriverDlg::OnApplyFailed(int code) {
   // The box keeps its fixed text; standard error adds why the mouse refused the step.
   std::fprintf(stderr, "orbeko-driver: %s\n", session_.lastApplyOutcome().Line().c_str());
   // An apply asked for on the bus is answered there, not in a box nobody at the bus caller sees.
-  if (!busApply_.exchange(false)) app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
+  // A switch to the focused program's profile shows no box either: the user is in that program.
+  const bool quiet = EndSwitchApply();
+  if (!busApply_.exchange(false) && !quiet) app_.notifier().ShowInfoBox(ApplySequence::FailureText(code), false);
   session_.ApplyHandled();
   applyButton_->SetSelected(false);
   if (bus_) bus_->ApplyEnded(session_.lastApplyOutcome(), false);
+  if (switcher_) switcher_->OnApplyEnded();
 }
 
 void CK410SDriverDlg::StartBusService() {
@@ -732,6 +758,174 @@ QString CK410SDriverDlg::BusModel() const {
   return QString::fromStdString(app_.deviceModel);
 }
 
+void CK410SDriverDlg::BusRulesChanged() {
+  LoadProgramRules();
+}
+
+void CK410SDriverDlg::BusFocusChanged(const FocusedProgram& focused) {
+  // Only a source that is told from outside takes these; with X11 or wlroots the desktop is watched itself.
+  if (reportedFocus_ && focusStarted_) reportedFocus_->Report(focused);
+}
+
+QString CK410SDriverDlg::TrayTip() const {
+  const int slot = std::clamp(session_.profiles().currentSlot(), 0, 4);
+  return QString::fromLatin1(kTitle) + QLatin1Char('\n') + Qs(UiTextOf(kProfileTips[slot]));
+}
+
+void CK410SDriverDlg::UpdateTrayTip() {
+  if (tray_) tray_->setToolTip(TrayTip());
+}
+
+int CK410SDriverDlg::CurrentSlot() const {
+  return session_.profiles().currentSlot();
+}
+
+bool CK410SDriverDlg::MousePresent() const {
+  return session_.IsOpen() && !lost_;
+}
+
+bool CK410SDriverDlg::ApplyRunning() const {
+  return startingUp_ || BusBusy() || switchApply_;
+}
+
+bool CK410SDriverDlg::WindowHasUnappliedChanges() const {
+  // Hidden to the tray, the edits are still there to come back to: no switch loads over them either way.
+  return session_.profiles().HasUnappliedChanges();
+}
+
+bool CK410SDriverDlg::IsOwnWindow(const FocusedProgram& focused) const {
+  if (focused.pid != 0) return focused.pid == ::getpid();
+  const QString ownId = QGuiApplication::desktopFileName();
+  return (!focused.appId.empty() && Qs(focused.appId) == ownId) ||
+         (!focused.executable.empty() && focused.executable == AppPaths::ExecutablePath());
+}
+
+void CK410SDriverDlg::StartFollowingFocus() {
+  FocusSourceChoice choice = ChooseFocusSource(app_.paths.programFolder);
+  focusSource_ = std::move(choice.source);
+  reportedFocus_ = choice.reported;
+  focusReason_ = choice.reason;
+  if (app_.options().verbose) {
+    std::fprintf(stderr, "orbeko-driver: focus source: %s, %s\n", focusSource_ ? focusSource_->name() : "(none)",
+                 focusReason_.c_str());
+  }
+  switcher_ = std::make_unique<ProfileSwitcher>(static_cast<const SwitcherHost&>(*this),
+                                                [this](int slot) { SwitchForFocus(slot); });
+  switchTimer_ = new QTimer(this);
+  switchTimer_->setSingleShot(true);
+  connect(switchTimer_, &QTimer::timeout, this, [this] {
+    switcher_->OnTick(ProfileSwitcher::Clock::now());
+    ArmSwitchTimer();
+  });
+  LoadProgramRules();
+}
+
+void CK410SDriverDlg::LoadProgramRules() {
+  if (!switcher_) return;
+  std::vector<std::string> skipped;
+  const std::string path = ProgramRules::PathIn(app_.paths.dataFolder);
+  Result<ProgramRules> loaded = ProgramRules::Load(path, &skipped);
+  for (const std::string& line : skipped) std::fprintf(stderr, "orbeko-driver: %s\n", line.c_str());
+  if (!loaded) {
+    // The rules stay as they were: a file that cannot be read now switches nothing off by itself.
+    std::fprintf(stderr, "orbeko-driver: %s\n", loaded.error().reason.c_str());
+    return;
+  }
+  switcher_->OnRulesChanged(*loaded);
+  const bool follow = loaded->enabled() && focusSource_;
+  if (follow && !focusStarted_) {
+    if (const Status started =
+            focusSource_->Start(watcher_, [this](const FocusedProgram& focused) { OnFocusedProgram(focused); });
+        !started) {
+      std::fprintf(stderr, "orbeko-driver: the focused program cannot be followed: %s\n",
+                   started.error().reason.c_str());
+      return;
+    }
+    focusStarted_ = true;
+  } else if (!follow && focusStarted_) {
+    focusSource_->Stop();
+    focusStarted_ = false;
+  }
+  ArmSwitchTimer();
+}
+
+void CK410SDriverDlg::OnFocusedProgram(const FocusedProgram& focused) {
+  if (!switcher_ || closing_) return;
+  switcher_->OnFocus(focused, ProfileSwitcher::Clock::now());
+  ArmSwitchTimer();
+}
+
+void CK410SDriverDlg::ArmSwitchTimer() {
+  if (!switchTimer_) return;
+  const std::optional<ProfileSwitcher::Clock::time_point> due = switcher_->NextDeadline();
+  if (!due) {
+    switchTimer_->stop();
+    return;
+  }
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - ProfileSwitcher::Clock::now());
+  switchTimer_->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
+}
+
+void CK410SDriverDlg::SwitchForFocus(int slot) {
+  if (closing_ || !session_.CanApply()) return;
+  if (const Status switched = OnProfileClicked(slot); !switched) {
+    std::fprintf(stderr, "orbeko-driver: no switch to profile %d for the focused program: %s\n", slot + 1,
+                 switched.error().reason.c_str());
+    return;
+  }
+  if (mainSet_) mainSet_->RefreshFromProfile();
+  if (led_) led_->RefreshFromProfile();
+  if (const Status ready = session_.CheckApply(); !ready) {
+    std::fprintf(stderr, "orbeko-driver: the focused program's profile %d is not applied: %s\n", slot + 1,
+                 ready.error().reason.c_str());
+    return;
+  }
+  switchApply_ = true;
+  // The pages hold still while the worker reads the profile; a shown window takes no input meanwhile
+  // instead of raising a progress window over the program the user just went to.
+  setEnabled(false);
+  app_.applyEvent->Set();
+  if (bus_) bus_->ApplyStarted();
+  if (switcher_) switcher_->OnApplyStarted();
+}
+
+bool CK410SDriverDlg::EndSwitchApply() {
+  if (!switchApply_.exchange(false)) return false;
+  setEnabled(true);
+  return true;
+}
+
+void CK410SDriverDlg::OpenRulesWindow() {
+  const std::string path = ProgramRules::PathIn(app_.paths.dataFolder);
+  std::vector<std::string> skipped;
+  Result<ProgramRules> loaded = ProgramRules::Load(path, &skipped);
+  for (const std::string& line : skipped) std::fprintf(stderr, "orbeko-driver: %s\n", line.c_str());
+  if (!loaded) {
+    // Nothing to edit that could be saved over it: the file stays as it is.
+    app_.notifier().ShowSystemMessage(WithReason(UiTextOf("str_rules_save_failed"), loaded.error().reason));
+    return;
+  }
+  CDlgRules::Context context{app_.notifier(), *std::move(loaded),
+                             [this] {
+                               std::vector<FocusedProgram> programs =
+                                   focusSource_ ? focusSource_->OpenPrograms() : std::vector<FocusedProgram>{};
+                               // The program's own window is no program to switch for (X11 lists it without its
+                               // process).
+                               std::erase_if(programs,
+                                             [this](const FocusedProgram& program) { return IsOwnWindow(program); });
+                               return programs;
+                             },
+                             [this, path](const ProgramRules& rules) -> Status {
+                               Status saved = rules.Save(path);
+                               if (saved) LoadProgramRules();
+                               return saved;
+                             },
+                             // Before the mouse is open nothing has been chosen yet, and nothing is said.
+                             switcher_ && !focusSource_ ? UiTextOf("str_rules_unseen") : std::string()};
+  CDlgRules window(std::move(context), this);
+  window.exec();
+}
+
 void CK410SDriverDlg::OnButtonActivity(std::uint32_t code, qintptr data) {
   PostMessage(sts_, msg::kStatsMouseEvent, code, data);
   const int index = ButtonOfCode(code);
@@ -770,6 +964,7 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
   ReadFirmwareVersion();
   app_.hooks().InstallHooks(&sink_);
   if (bus_) bus_->MouseCame();
+  if (switcher_) switcher_->OnMouseArrived();
   if (!session_.ApplyIdle()) {
     session_.ApplyHandled();
     applyButton_->SetSelected(false);
@@ -782,6 +977,7 @@ void CK410SDriverDlg::OnArrivalOpened(bool opened) {
 void CK410SDriverDlg::MouseRemoved(bool applyRunning) {
   if (closing_) return;
   if (bus_) bus_->MouseWent();
+  if (switcher_) switcher_->OnMouseGone();
   app_.hooks().RemoveHooks();
   // A running apply fails on its next command and reports that itself.
   if (applyRunning) return;
@@ -953,6 +1149,10 @@ void CK410SDriverDlg::CloseWindow() {
   if (closing_) return;
   closing_ = true;
   if (updaterTimer_) updaterTimer_->stop();
+  if (switchTimer_) switchTimer_->stop();
+  // KWin's script goes with the program that loaded it.
+  if (focusStarted_) focusSource_->Stop();
+  focusStarted_ = false;
   delete tray_;
   tray_ = nullptr;
   if (languagePopup_) languagePopup_->close();

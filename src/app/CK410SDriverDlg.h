@@ -16,10 +16,12 @@
 #include "device/ApplySequence.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
+#include "platform/FocusSource.h"
 #include "platform/QtFdWatcher.h"
 #include "platform/QtMessageSink.h"
 #include "platform/Shell.h"
 #include "session/DriverSession.h"
+#include "session/ProfileSwitcher.h"
 #include "support/FirmwareHandOff.h"
 
 class QLabel;
@@ -41,12 +43,13 @@ class CGDIBitmapBtn;
 class CIrrButton;
 class CMenuExA;
 class CMouseDlg;
+class ReportedFocusSource;
 class SignalPipe;
 
 // The program's one top-level window: the skinned face with its tabs, profile and apply buttons, the six
 // pages, the tray icon, and the mouse as the window sees it (start-up, arrival and removal, apply,
 // the PC-side functions of intercepted buttons). Closing it ends the program.
-class CK410SDriverDlg final : public QDialog, private SessionEvents, private DriverBusHost {
+class CK410SDriverDlg final : public QDialog, private SessionEvents, private DriverBusHost, private SwitcherHost {
   Q_OBJECT
 
  public:
@@ -107,6 +110,11 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   CDlgSupport* supportPage() const { return support_; }
   // The interface on the session bus; null until the start-up is done, or when the bus refused it.
   DriverBusService* busService() const { return bus_.get(); }
+  // What tells the focused program, null when this desktop cannot (followingReason() says why).
+  FocusSource* focusSource() const { return focusSource_.get(); }
+  const std::string& followingReason() const { return focusReason_; }
+  // The tray icon's tip: the title and the current profile.
+  QString TrayTip() const;
   // The hint numbers of the polygon buttons whose rectangle (grown by one pixel) holds `point`.
   std::vector<int> HintsAt(const QPoint& point) const;
 
@@ -152,8 +160,31 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   void BusCountersReset() override;
   void BusShowWindow() override;
   QString BusModel() const override;
+  void BusRulesChanged() override;
+  void BusFocusChanged(const FocusedProgram& focused) override;
   // Serves orbeko-ctl and scripts on the session bus once the window runs.
   void StartBusService();
+
+  // What the profile switcher asks.
+  int CurrentSlot() const override;
+  bool MousePresent() const override;
+  bool ApplyRunning() const override;
+  bool WindowHasUnappliedChanges() const override;
+  bool IsOwnWindow(const FocusedProgram& focused) const override;
+  // The mouse follows the focused program once the start-up is done: the source this desktop allows and
+  // the rules file.
+  void StartFollowingFocus();
+  // (Re)reads the rules file; the focus source runs only while the rules are on.
+  void LoadProgramRules();
+  void OnFocusedProgram(const FocusedProgram& focused);
+  void ArmSwitchTimer();
+  // The switcher's decision: the slot's profile becomes current and goes to the mouse, with no progress
+  // window and no box.
+  void SwitchForFocus(int slot);
+  // Ends a switch's apply; false when the apply that ended was not a switch's.
+  bool EndSwitchApply();
+  void UpdateTrayTip();
+  void OpenRulesWindow();
 
   void OnSetLanguage(quintptr wParam, qintptr lParam);
   void OnTrayEvent(qintptr code);
@@ -216,6 +247,14 @@ class CK410SDriverDlg final : public QDialog, private SessionEvents, private Dri
   // The running apply was asked for on the bus: no progress window and no box, the caller gets the answer.
   std::atomic<bool> busApply_{false};
   std::atomic<bool> busProgress_{false};  // ... and the window shows its progress window for it
+  // The running apply is a switch to the focused program's profile: no progress window, no box.
+  std::atomic<bool> switchApply_{false};
+  std::unique_ptr<FocusSource> focusSource_;
+  ReportedFocusSource* reportedFocus_ = nullptr;  // focusSource_, when it is told through FocusChanged
+  bool focusStarted_ = false;
+  std::string focusReason_;
+  std::unique_ptr<ProfileSwitcher> switcher_;
+  QTimer* switchTimer_ = nullptr;
   // Shown but not yet on the mouse (the start-up's second look and open), and whether Apply was clicked then.
   bool startingUp_ = true;
   bool applyAskedAtStart_ = false;

@@ -11,7 +11,9 @@
 
 #include "config/MacroLibrary.h"
 #include "config/ProfileState.h"
+#include "config/ProgramRules.h"
 #include "config/Statistics.h"
+#include "platform/ReportedFocusSource.h"
 #include "session/BusNames.h"
 #include "session/DriverSession.h"
 
@@ -27,6 +29,20 @@ QDBusArgument& operator<<(QDBusArgument& out, const OrbekoInterfaceRow& row) {
 const QDBusArgument& operator>>(const QDBusArgument& in, OrbekoInterfaceRow& row) {
   in.beginStructure();
   in >> row.path >> row.reportId >> row.reportLength >> row.note;
+  in.endStructure();
+  return in;
+}
+
+QDBusArgument& operator<<(QDBusArgument& out, const OrbekoRuleRow& row) {
+  out.beginStructure();
+  out << row.program << row.profile;
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, OrbekoRuleRow& row) {
+  in.beginStructure();
+  in >> row.program >> row.profile;
   in.endStructure();
   return in;
 }
@@ -54,6 +70,8 @@ DriverBusService::DriverBusService(DriverSession& session, DriverBusHost& host, 
   qRegisterMetaType<QDBusUnixFileDescriptor>();
   qDBusRegisterMetaType<OrbekoInterfaceRow>();
   qDBusRegisterMetaType<OrbekoInterfaceRows>();
+  qDBusRegisterMetaType<OrbekoRuleRow>();
+  qDBusRegisterMetaType<OrbekoRuleRows>();
 }
 
 DriverBusService::~DriverBusService() {
@@ -351,6 +369,98 @@ OrbekoInterfaceRows DriverBusService::ListInterfaces(bool& opened) {
 void DriverBusService::ShowWindow() {
   if (!Allowed()) return;
   host_.BusShowWindow();
+}
+
+namespace {
+
+QString NoSuchProfileText(uint profile) {
+  return QStringLiteral("no profile %1: profiles are 1 to 5").arg(profile);
+}
+
+}  // namespace
+
+OrbekoRuleRows DriverBusService::ListRules(bool& enabled, uint& defaultProfile) {
+  if (!Allowed()) return {};
+  const auto rules = ProgramRules::Load(ProgramRules::PathIn(session_.options().dataFolder));
+  if (!rules) {
+    Refuse(bus::kErrorBadFile, rules.error().reason);
+    return {};
+  }
+  OrbekoRuleRows rows;
+  for (const ProgramRule& rule : rules->rules()) rows << OrbekoRuleRow{Qs(rule.program), uint(rule.slot + 1)};
+  enabled = rules->enabled();
+  defaultProfile = static_cast<uint>(rules->defaultSlot() + 1);
+  return rows;
+}
+
+bool DriverBusService::EditRules(const std::function<Status(ProgramRules&)>& edit) {
+  // The file as it is now, not a copy held since the start: a hand edit or the rules window's save since
+  // then is kept.
+  const std::string path = ProgramRules::PathIn(session_.options().dataFolder);
+  auto rules = ProgramRules::Load(path);
+  if (!rules) {
+    Refuse(bus::kErrorBadFile, rules.error().reason);
+    return false;
+  }
+  if (const Status edited = edit(rules.value()); !edited) {
+    sendErrorReply(QDBusError::InvalidArgs, Qs(edited.error().reason));
+    return false;
+  }
+  if (const Status saved = rules->Save(path); !saved) {
+    Refuse(bus::kErrorBadFile, saved.error().reason);
+    return false;
+  }
+  host_.BusRulesChanged();
+  return true;
+}
+
+void DriverBusService::SetRule(const QString& program, uint profile) {
+  if (!Allowed()) return;
+  if (profile < 1 || profile > kProfileCount) {
+    sendErrorReply(QDBusError::InvalidArgs, NoSuchProfileText(profile));
+    return;
+  }
+  EditRules([&](ProgramRules& rules) { return rules.Set(program.toStdString(), static_cast<int>(profile) - 1); });
+}
+
+void DriverBusService::RemoveRule(const QString& program) {
+  if (!Allowed()) return;
+  EditRules([&](ProgramRules& rules) -> Status {
+    if (!rules.Remove(program.toStdString())) return Failure{"no rule for " + program.toStdString()};
+    return {};
+  });
+}
+
+void DriverBusService::SetDefaultProfile(uint profile) {
+  if (!Allowed()) return;
+  if (profile < 1 || profile > kProfileCount) {
+    sendErrorReply(QDBusError::InvalidArgs, NoSuchProfileText(profile));
+    return;
+  }
+  EditRules([&](ProgramRules& rules) { return rules.SetDefaultSlot(static_cast<int>(profile) - 1); });
+}
+
+void DriverBusService::SetRulesEnabled(bool enabled) {
+  if (!Allowed()) return;
+  EditRules([&](ProgramRules& rules) -> Status {
+    rules.SetEnabled(enabled);
+    return {};
+  });
+}
+
+void DriverBusService::FocusChanged(const QString& appId, const QString& windowClass, const QString& instance,
+                                    int pid) {
+  if (!Allowed()) return;
+  FocusedProgram focused;
+  focused.appId = appId.toStdString();
+  focused.windowClass = windowClass.toStdString();
+  focused.instance = instance.toStdString();
+  focused.pid = pid;
+  // Desktop files are named with their suffix in some reports and without in others; the rules know
+  // the app id without it.
+  if (focused.appId.ends_with(".desktop")) focused.appId.resize(focused.appId.size() - 8);
+  if (focused.pid > 0) focused.executable = ExecutableOfProcess(focused.pid);
+  host_.BusFocusChanged(focused);
 }
 
 }  // namespace orbeko

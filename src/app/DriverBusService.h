@@ -9,14 +9,17 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "device/ApplySequence.h"
+#include "platform/FocusSource.h"
 #include "platform/Result.h"
 
 namespace orbeko {
 
 class DriverSession;
+class ProgramRules;
 
 // One row of ListInterfaces: path, report id, report length, note.
 struct OrbekoInterfaceRow {
@@ -25,6 +28,15 @@ struct OrbekoInterfaceRow {
 using OrbekoInterfaceRows = QList<OrbekoInterfaceRow>;
 QDBusArgument& operator<<(QDBusArgument& out, const OrbekoInterfaceRow& row);
 const QDBusArgument& operator>>(const QDBusArgument& in, OrbekoInterfaceRow& row);
+
+// One row of ListRules: the program and its profile, 1..5.
+struct OrbekoRuleRow {
+  QString program;
+  uint profile = 0;
+};
+using OrbekoRuleRows = QList<OrbekoRuleRow>;
+QDBusArgument& operator<<(QDBusArgument& out, const OrbekoRuleRow& row);
+const QDBusArgument& operator>>(const QDBusArgument& in, OrbekoRuleRow& row);
 
 // What only the window knows or does: the service asks it for these, on the user-interface thread.
 class DriverBusHost {
@@ -42,6 +54,10 @@ class DriverBusHost {
   virtual void BusCountersReset() = 0;
   virtual void BusShowWindow() = 0;
   virtual QString BusModel() const = 0;
+  // The rules file was edited and saved: the switching and the rules window take the new rules.
+  virtual void BusRulesChanged() {}
+  // A desktop's script or extension told of a focus change (the executable filled in from the pid).
+  virtual void BusFocusChanged(const FocusedProgram&) {}
 };
 
 // The running program's interface on the session bus (com.orbeko.Driver1 at /com/orbeko/Driver1, described
@@ -97,6 +113,13 @@ class DriverBusService final : public QObject, protected QDBusContext {
   bool GetFirmwareVersion(int& version);
   OrbekoInterfaceRows ListInterfaces(bool& opened);
   void ShowWindow();
+  OrbekoRuleRows ListRules(bool& enabled, uint& defaultProfile);
+  void SetRule(const QString& program, uint profile);
+  void RemoveRule(const QString& program);
+  void SetDefaultProfile(uint profile);
+  void SetRulesEnabled(bool enabled);
+  // The pid is signed: KWin's scripts can only send a JavaScript number as an int32.
+  void FocusChanged(const QString& appId, const QString& windowClass, const QString& instance, int pid);
 
  Q_SIGNALS:
   void MouseArrived();
@@ -111,6 +134,9 @@ class DriverBusService final : public QObject, protected QDBusContext {
   // Answers the call with a D-Bus error whose message is `text`.
   void Refuse(const char* name, const std::string& text);
   bool RefuseWhileBusy();
+  // Loads the rules file, makes `edit` (its failure is the caller's bad argument), saves it and tells the
+  // host; false after answering with the error.
+  bool EditRules(const std::function<Status(ProgramRules&)>& edit);
   // org.freedesktop.DBus.Properties.PropertiesChanged with the properties' values now.
   void NotifyChanged(const QStringList& names);
 
@@ -126,3 +152,4 @@ class DriverBusService final : public QObject, protected QDBusContext {
 }  // namespace orbeko
 
 Q_DECLARE_METATYPE(orbeko::OrbekoInterfaceRow)
+Q_DECLARE_METATYPE(orbeko::OrbekoRuleRow)

@@ -209,19 +209,16 @@ void CSettingDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void CSettingDlg::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
-  // The whole surface is the caption. The compositor moves the window where it can (Wayland); elsewhere
-  // the dialog follows the pointer itself.
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+  // The whole surface is the caption.
+  drag_.Press(*this, *event);
 }
 
 void CSettingDlg::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+  drag_.Move(*this, *event);
 }
 
 void CSettingDlg::mouseReleaseEvent(QMouseEvent*) {
-  dragging_ = false;
+  drag_.Release();
 }
 
 void CSettingDlg::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 #include "buttons/AssignmentResult.h"
 #include "controls/ElidedTextTips.h"
 #include "controls/SkinResources.h"
+#include "controls/SurfaceDrag.h"
 
 namespace orbeko {
 
@@ -89,8 +90,7 @@ class CSettingDlg final : public QDialog {
   CSetting_BaseDlg* base_ = nullptr;
   CSetting_AdvanceDlg* advanced_ = nullptr;
   bool keyCapture_ = false;
-  bool dragging_ = false;
-  QPoint dragOffset_;
+  SurfaceDrag drag_;
 };
 
 }  // namespace orbeko

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/HexText.h"
+
 namespace orbeko::ctl {
 
 namespace {
@@ -235,12 +237,7 @@ bool ReadMore(int fd, std::string& in, std::chrono::steady_clock::time_point dea
 Answer Ask(int fd, const std::string& name) {
   // EXTERNAL with our uid, BEGIN at once, then the calls: the bus reads them in order.
   const std::string uid = std::to_string(::getuid());
-  std::string hexUid;
-  for (const char c : uid) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    hexUid += kHex[static_cast<std::uint8_t>(c) >> 4];
-    hexUid += kHex[static_cast<std::uint8_t>(c) & 15];
-  }
+  const std::string hexUid = HexDigits(reinterpret_cast<const std::uint8_t*>(uid.data()), uid.size());
   std::string out(1, '\0');
   out += "AUTH EXTERNAL " + hexUid + "\r\nBEGIN\r\n";
   out += MethodCall(1, "Hello", "");

@@ -485,4 +485,54 @@ Status DriverBusClient::ShowWindow() {
   return {};
 }
 
+Result<RulesAnswer> DriverBusClient::ListRules() {
+  const auto reply = Call(bus::kInterface, bus::kMethodListRules);
+  if (!reply) return reply.error();
+  sd_bus_message* m = reply->get();
+  RulesAnswer answer;
+  int r = Sd().message_enter_container(m, 'a', "(su)");
+  const char* program = nullptr;
+  std::uint32_t profile = 0;
+  while (r >= 0 && (r = Sd().message_read(m, "(su)", &program, &profile)) > 0)
+    answer.rules.emplace_back(program, profile);
+  if (r >= 0) r = Sd().message_exit_container(m);
+  int enabled = 0;
+  std::uint32_t defaultProfile = 0;
+  if (r >= 0) r = Sd().message_read(m, "bu", &enabled, &defaultProfile);
+  if (r < 0) return BadReply(bus::kMethodListRules, r);
+  answer.enabled = enabled != 0;
+  answer.defaultProfile = defaultProfile;
+  return answer;
+}
+
+Status DriverBusClient::SetRule(const std::string& program, unsigned profile) {
+  const auto reply = Call(bus::kInterface, bus::kMethodSetRule, [&](sd_bus_message* m) {
+    return Sd().message_append(m, "su", program.c_str(), static_cast<std::uint32_t>(profile));
+  });
+  if (!reply) return reply.error();
+  return {};
+}
+
+Status DriverBusClient::RemoveRule(const std::string& program) {
+  const auto reply = Call(bus::kInterface, bus::kMethodRemoveRule,
+                          [&](sd_bus_message* m) { return Sd().message_append(m, "s", program.c_str()); });
+  if (!reply) return reply.error();
+  return {};
+}
+
+Status DriverBusClient::SetDefaultProfile(unsigned profile) {
+  const auto reply = Call(bus::kInterface, bus::kMethodSetDefaultProfile, [profile](sd_bus_message* m) {
+    return Sd().message_append(m, "u", static_cast<std::uint32_t>(profile));
+  });
+  if (!reply) return reply.error();
+  return {};
+}
+
+Status DriverBusClient::SetRulesEnabled(bool enabled) {
+  const auto reply = Call(bus::kInterface, bus::kMethodSetRulesEnabled,
+                          [enabled](sd_bus_message* m) { return Sd().message_append(m, "b", enabled ? 1 : 0); });
+  if (!reply) return reply.error();
+  return {};
+}
+
 }  // namespace orbeko::ctl

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Result.h"
@@ -64,6 +65,13 @@ struct InterfaceTable {
   bool opened = false;
 };
 
+// The profiles per program as ListRules gives them; profiles 1 .. 5.
+struct RulesAnswer {
+  std::vector<std::pair<std::string, unsigned>> rules;  // program, profile
+  bool enabled = false;
+  unsigned defaultProfile = 0;
+};
+
 struct FirmwareAnswer {
   bool answered = false;
   int version = 0;
@@ -99,6 +107,11 @@ class DriverBusClient {
   Result<FirmwareAnswer> GetFirmwareVersion();
   Result<InterfaceTable> ListInterfaces();
   Status ShowWindow();
+  Result<RulesAnswer> ListRules();
+  Status SetRule(const std::string& program, unsigned profile);
+  Status RemoveRule(const std::string& program);
+  Status SetDefaultProfile(unsigned profile);
+  Status SetRulesEnabled(bool enabled);
 
  private:
   struct MessageUnref {

@@ -1,6 +1,7 @@
 #include "cli/LangCheck.h"
 
 #include <string_view>
+#include <vector>
 
 #include "config/UiText.h"
 #include "config/XmlDocument.h"
@@ -57,7 +58,9 @@ int CheckFile(const std::string& path, bool dump, std::FILE* out, std::FILE* rep
     return 1;
   }
   int findings = 0;
-  for (const auto key : UiTextKeys()) {
+  std::vector<std::string_view> keys(UiTextKeys().begin(), UiTextKeys().end());
+  keys.insert(keys.end(), kUiTextAddedKeys.begin(), kUiTextAddedKeys.end());
+  for (const auto key : keys) {
     const std::string text = UiTextOf(key);
     if (dump) std::fprintf(out, "%.*s\t%s\n", static_cast<int>(key.size()), key.data(), Escape(text).c_str());
     if (!text.empty()) continue;

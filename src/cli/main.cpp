@@ -16,6 +16,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/LangCheck.h"
 #include "cli/ProfileCommands.h"
+#include "cli/RuleCommands.h"
 #include "cli/StatsCommands.h"
 #include "cli/StatusCommands.h"
 #include "config/FileMessages.h"
@@ -89,6 +90,13 @@ const CtlCommand kCommands[] = {
     {"macro", "macro list", "List the macros of the macro library.", RunMacro, kUsesDataFolder},
     {"macro", "macro export ID FILE", "Export one macro (ID as listed, e.g. 0x16001234).", RunMacro, kUsesDataFolder},
     {"macro", "macro import FILE", "Import an exported macro into the library.", RunMacro, kUsesDataFolder},
+    {"rules", "rules list", "List the profiles per program: one PROFILE<TAB>PROGRAM a line, the default, on/off.",
+     RunRules, kUsesDataFolder},
+    {"rules", "rules add PROGRAM PROFILE", "Give a program (executable path, app id or window class) a profile.",
+     RunRules, kUsesDataFolder},
+    {"rules", "rules remove PROGRAM", "Remove a program's rule.", RunRules, kUsesDataFolder},
+    {"rules", "rules default PROFILE", "Set the profile of the programs without a rule.", RunRules, kUsesDataFolder},
+    {"rules", "rules on|off", "Switch profiles per program on or off.", RunRules, kUsesDataFolder},
     {"stats", "stats [--reset]", "Print the usage counters and trophy level; --reset zeroes them.", RunStats,
      kUsesDataFolder},
     {"list", "list", "List the mouse's HID interfaces and the one the driver opens.", RunList, kUsesMouse},

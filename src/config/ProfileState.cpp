@@ -29,9 +29,21 @@ ProfileState::ProfileState(std::string dataFolder, UserNotifier& notifier)
     : dataFolder_(std::move(dataFolder)),
       notifier_(notifier),
       current_(std::make_unique<ProfileConfig>()),
-      store_(std::make_unique<ProfileStore>()) {
+      store_(std::make_unique<ProfileStore>()),
+      settled_(std::make_unique<ProfileConfig>()) {
   FillDefaultProfile(*current_);
   std::memset(store_.get(), 0, sizeof(ProfileStore));
+  Settle();
+}
+
+void ProfileState::Settle() {
+  std::memcpy(settled_.get(), current_.get(), sizeof(ProfileConfig));
+  settledMacroTable_ = macroTable_;
+}
+
+bool ProfileState::HasUnappliedChanges() const {
+  // Bytes, not fields: the record is the file's image, padding and reserved bytes included.
+  return std::memcmp(settled_.get(), current_.get(), sizeof(ProfileConfig)) != 0 || settledMacroTable_ != macroTable_;
 }
 
 std::string ProfileState::ProfileFolder() const {
@@ -169,6 +181,7 @@ void ProfileState::LoadProfileStore() {
     if (store_->slots[i].slotMagic == kSlotMagic && store_->slots[i].active != 0) mask |= 1u << i;
   }
   SetSelectedButtons(mask);
+  Settle();
   if (onProfileChanged) onProfileChanged();
 }
 
@@ -191,14 +204,16 @@ int ProfileState::SwitchProfile(int slot) {
     if (store_->slots[i].active == 1) mask |= 1u << i;
   }
   SetSelectedButtons(mask);
+  Settle();
   if (onProfileChanged) onProfileChanged();
   return 1;
 }
 
 bool ProfileState::SaveCurrentProfile() {
-  if (readOnly_) return true;
-  const std::string path = ProfilePath(currentSlot_);
-  return SaveOverReadable(path, current_.get(), sizeof(ProfileConfig));
+  const bool saved = readOnly_ || SaveOverReadable(ProfilePath(currentSlot_), current_.get(), sizeof(ProfileConfig));
+  // What did not reach the file is still the user's unsaved work: a switch must not load over it.
+  if (saved) Settle();
+  return saved;
 }
 
 bool ProfileState::SaveOverReadable(const std::string& path, const void* data, std::size_t size) {

@@ -66,6 +66,10 @@ class ProfileState {
   // Factory settings in memory; nothing is written here.
   void RestoreDefaults();
 
+  // Whether the current profile (or the current button macro table) differs from what the last load,
+  // switch or save left: changes made in the pages that have not been applied yet.
+  bool HasUnappliedChanges() const;
+
   // Which profile buttons are shown selected (bit i for slot i).
   unsigned SelectedProfileButtons() const { return selectedButtons_; }
 
@@ -83,6 +87,8 @@ class ProfileState {
 
  private:
   void SetSelectedButtons(unsigned mask);
+  // The current profile and macro table become what HasUnappliedChanges compares against.
+  void Settle();
   // Writes `path` unless it is there but cannot be read; says why when nothing was written.
   bool SaveOverReadable(const std::string& path, const void* data, std::size_t size);
   // LoadProfileFile for a caller that writes the default profile over a file it rejects: the rejected
@@ -97,6 +103,9 @@ class ProfileState {
   std::unique_ptr<ProfileStore> store_;
   int currentSlot_ = 0;
   std::array<std::int32_t, kButtonCount> macroTable_{};
+  // The profile and macro table as the last load, switch or save left them.
+  std::unique_ptr<ProfileConfig> settled_;
+  std::array<std::int32_t, kButtonCount> settledMacroTable_{};
   unsigned selectedButtons_ = 0;
   std::string unreadableTold_;  // the profile file last named as unreadable instead of being defaulted
 };

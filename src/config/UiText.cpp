@@ -82,6 +82,7 @@ bool LoadUiText(const std::string& path) {
   const bool loaded = document->LoadFile(path);
   auto& table = UiText::Instance();
   for (const auto key : kKeys) table.Set(key, LookupText(*document, "config", key));
+  for (const auto key : kUiTextAddedKeys) table.Set(key, LookupText(*document, "config", key));
   return loaded;
 }
 

@@ -166,6 +166,13 @@ inline constexpr std::array<std::string_view, kUiTextEntryCount> kUiTextEntries 
     "str_driver_version",
     "str_firmware_version",
 };
+// The texts of windows beyond those of the table above (the program profiles window and its button),
+// read from the same files by LoadUiText after the table's keys and checked with them.
+inline constexpr std::array<std::string_view, 14> kUiTextAddedKeys = {
+    "str_rules_title", "str_rules_tip",    "str_rules_enabled",     "str_rules_program", "str_rules_profile",
+    "str_rules_empty", "str_rules_add",    "str_rules_remove",      "str_rules_default", "str_rules_choose_file",
+    "str_rules_ok",    "str_rules_cancel", "str_rules_save_failed", "str_rules_unseen",
+};
 const std::array<std::string_view, kUiTextEntryCount>& UiTextEntries();
 // The 107 keys alone, in loader order.
 const std::array<std::string_view, kUiTextKeyCount>& UiTextKeys();
@@ -180,9 +187,10 @@ std::string LookupText(XmlDocument& document, std::string_view group, std::strin
 // keys of one load without another thread's load in between, hold a SharedXmlDocument meanwhile.
 std::string LookupText(std::string_view group, std::string_view key);
 
-// Loads a language file into the process-wide document and refills every keyed entry of the table from
-// its "config" group, in loader order: a key the file lacks, or a file that cannot be read, leaves the
-// entry empty. Returns what the load returned (false when the file could not be read); no message.
+// Loads a language file into the process-wide document and refills every keyed entry of the table, then
+// the added keys, from its "config" group, in loader order: a key the file lacks, or a file that cannot
+// be read, leaves the entry empty. Returns what the load returned (false when the file could not be
+// read); no message.
 bool LoadUiText(const std::string& path);
 
 // The text of `key`, or `fallback` while no language file supplies it (orbeko-ctl, a broken file), so a

@@ -11,6 +11,7 @@ set(core_sources
   MacroRecord.cpp
   ProfileConfig.cpp
   ProfileState.cpp
+  ProgramRules.cpp
   Statistics.cpp
   SupportSettings.cpp
   UiText.cpp

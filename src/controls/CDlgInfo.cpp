@@ -165,17 +165,15 @@ void CDlgInfo::closeEvent(QCloseEvent* event) {
 // A press on the box's own surface moves the box, as dragging a caption would.
 void CDlgInfo::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = event->globalPosition().toPoint() - pos();
+  drag_.Press(*this, *event);
 }
 
 void CDlgInfo::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+  drag_.Move(*this, *event);
 }
 
 void CDlgInfo::mouseReleaseEvent(QMouseEvent*) {
-  dragging_ = false;
+  drag_.Release();
 }
 
 int ShowInfoBox(const std::string& text, bool withCancel) {

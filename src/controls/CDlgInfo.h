@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <string>
 
+#include "controls/SurfaceDrag.h"
+
 namespace orbeko {
 
 class CGDIBitmapBtn;
@@ -68,8 +70,7 @@ class CDlgInfo : public QDialog {
   int secondsLeft_ = 0;
   bool initialised_ = false;
   QTimer countdownTimer_;
-  bool dragging_ = false;
-  QPoint dragOffset_;
+  SurfaceDrag drag_;
 };
 
 // The one call through which the program shows a message or asks a question: 1 for OK, 2 for Cancel,

@@ -1,6 +1,7 @@
 #include "controls/CMenuEx.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "controls/SkinLayout.h"
 #include "controls/SkinResources.h"
@@ -9,7 +10,12 @@ namespace orbeko {
 
 namespace menu = skin::menuex;
 
-CMenuEx::CMenuEx() = default;
+CMenuEx::CMenuEx() : width_(menu::kWidth) {}
+
+void CMenuEx::SetWidth(int width) {
+  width_ = std::max(width, menu::kWidth);
+  Layout();
+}
 
 int CMenuEx::AddMenuItem(const QString& text, int iconResourceId, int commandId) {
   Item item;
@@ -30,17 +36,18 @@ int CMenuEx::AddSeparator() {
 }
 
 void CMenuEx::Layout() {
+  const int itemRight = menu::kItemRight + width_ - menu::kWidth;
   int y = menu::kTop;
   for (Item& item : items_) {
     if (item.separator) {
-      item.rect = QRect(menu::kSeparatorLeft, y + 2, menu::kItemRight - menu::kSeparatorLeft, 1);
+      item.rect = QRect(menu::kSeparatorLeft, y + 2, itemRight - menu::kSeparatorLeft, 1);
       y += menu::kSeparatorHeight;
     } else {
-      item.rect = QRect(menu::kItemLeft, y, menu::kItemRight - menu::kItemLeft, menu::kItemHeight);
+      item.rect = QRect(menu::kItemLeft, y, itemRight - menu::kItemLeft, menu::kItemHeight);
       y += menu::kItemHeight;
     }
   }
-  setFixedSize(menu::kWidth, y + menu::kBottom);
+  setFixedSize(width_, y + menu::kBottom);
 }
 
 void CMenuEx::DrawForeground(QPainter& painter, const QRect&) {
@@ -53,7 +60,8 @@ void CMenuEx::DrawForeground(QPainter& painter, const QRect&) {
     const bool hot = static_cast<int>(i) == hot_;
     if (hot) painter.fillRect(item.rect, FromColorRef(0xD19300));
     painter.setPen(hot ? FromColorRef(0xF5F5F5) : FromColorRef(0x050505));
-    const QRect text(item.rect.left() + menu::kTextIndent, item.rect.top(), menu::kTextSpan - menu::kTextIndent,
+    // The text ends where the item's highlight ends, clear of the popup's frame.
+    const QRect text(item.rect.left() + menu::kTextIndent, item.rect.top(), item.rect.width() - menu::kTextIndent,
                      item.rect.height());
     // A long name shrinks a little before it is cut.
     const FittedText fitted =

@@ -30,6 +30,9 @@ class CMenuEx : public CWndPopup {
   // returns the number of items.
   int AddMenuItem(const QString& text, int iconResourceId, int commandId);
   int AddSeparator();
+  // A wider popup for longer names (at least the standard 116 pixels): the items and their texts keep
+  // the standard margins and grow to the right.
+  void SetWidth(int width);
 
   const std::vector<Item>& items() const { return items_; }
   int hotItem() const { return hot_; }
@@ -45,6 +48,7 @@ class CMenuEx : public CWndPopup {
 
   std::vector<Item> items_;
   int hot_ = -1;
+  int width_;
 };
 
 // The language menu of the main window: the twelve languages with their icons on the light popup

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <algorithm>
 
+#include "controls/SkinPicture.h"
 #include "platform/PostMessage.h"
 
 namespace orbeko {
@@ -12,7 +13,7 @@ namespace orbeko {
 CPngHSlider::CPngHSlider(CPngHSliderBar* bar, int id) : QWidget(bar), bar_(bar), id_(id) {}
 
 bool CPngHSlider::LoadImage(const QString& path) {
-  image_ = QImage(path);
+  image_ = ReadSkinImage(path);
   if (image_.isNull()) {
     resize(0, 0);
     return false;

@@ -134,9 +134,6 @@ inline constexpr int kItemLeft = 6;
 inline constexpr int kItemRight = 110;
 inline constexpr int kSeparatorLeft = 32;
 inline constexpr int kTextIndent = 30;
-// The text's right edge, from the item's left: the text ends where the item's highlight ends, clear
-// of the popup's frame.
-inline constexpr int kTextSpan = kItemRight - kItemLeft;
 inline constexpr int kIconColumn = 25;
 
 constexpr int HeightFor(int items, int separators) {
@@ -641,10 +638,52 @@ inline constexpr Rect kDriverCaption{77, 110, 274, 141};
 inline constexpr Rect kFirmwareCaption{380, 113, 559, 140};
 // The switch of the autostart entry: a check box and its words, in the versions panel's free corner.
 inline constexpr Rect kAutostart{640, 112, 872, 140};
+// The button that opens the program profiles window, under the autostart switch and clear of the line
+// the firmware version is written on.
+inline constexpr Rect kRules{644, 204, 814, 233};
 // Layout rectangles of the two version texts (left, top, right, bottom).
 inline constexpr Rect kDriverVersion{127, 169, 127 + 247, 169 + 192};
 inline constexpr Rect kFirmwareVersion{440, 169, 440 + 515, 169 + 192};
 inline constexpr unsigned kVersionColor = 0xEED2C1;  // 0x00BBGGRR
 }  // namespace supportpage
+
+// The program profiles window: the rules that pick a profile for the program in focus. Its face holds the
+// frame, the boxes, the list's well and the buttons' shapes in three states; every word is drawn by the
+// window in the interface language.
+namespace rules {
+inline constexpr Size kSize{560, 426};
+inline constexpr Triple kPictures{"rules/Rules_Normal.bmp", "rules/Rules_Over.bmp", "rules/Rules_Down.bmp"};
+inline constexpr Rect kClose{530, 0, 559, 29};
+inline constexpr Rect kTitle{24, 2, 420, 29};
+inline constexpr Rect kEnabledBox{20, 46, 39, 65};
+inline constexpr Rect kEnabledLabel{48, 44, 540, 68};
+inline constexpr Rect kFocusNote{20, 72, 540, 94};
+inline constexpr Rect kList{20, 120, 540, 322};
+inline constexpr int kRowHeight = 22;
+// The profile column at the right end of every row, left of the room the list's scroll bar takes when
+// it shows, so the column stays under its caption either way.
+inline constexpr int kProfileColumn = 116;
+inline constexpr int kProfileLeft = kList.right - 1 - scrollbar::kCell - kProfileColumn;
+// Column captions over the list.
+inline constexpr Rect kProgramHeader{30, 98, kProfileLeft - 8, 120};
+inline constexpr Rect kProfileHeader{kProfileLeft + 8, 98, 530, 120};
+inline constexpr Rect kAdd{20, 334, 126, 364};
+inline constexpr Rect kRemove{134, 334, 240, 364};
+inline constexpr Rect kDefaultLabel{250, 334, 420, 364};
+inline constexpr Rect kDefaultChooser{426, 336, 540, 362};
+inline constexpr int kDivider = 378;
+inline constexpr Rect kOk{366, 388, 450, 418};
+inline constexpr Rect kCancel{456, 388, 540, 418};
+// Room the menu arrows of the add button and the chooser take at their right ends.
+inline constexpr int kArrowRoom = 18;
+// 0x00BBGGRR.
+inline constexpr unsigned kTitleColor = 0xDCDCDC;
+inline constexpr unsigned kLabelColor = 0xC8BDBD;
+inline constexpr unsigned kHeaderColor = 0x80776B;
+inline constexpr unsigned kNoteColor = 0xDDC440;
+inline constexpr unsigned kListBackground = 0x000000, kListHover = 0x141414, kListSelection = 0x252525;
+inline constexpr unsigned kListText = 0xA0A0A0, kListSelectedText = 0xDDC440;
+inline constexpr unsigned kChooserText = 0xA0A0A0, kChooserHotText = 0xFFFFFF;
+}  // namespace rules
 
 }  // namespace orbeko::skin

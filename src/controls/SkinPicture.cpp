@@ -1,9 +1,31 @@
 #include "controls/SkinPicture.h"
 
-#include <QImageReader>
+#include <QFileInfo>
+#include <QPixmapCache>
 #include <QTimer>
 
 namespace orbeko {
+
+SkinImageReader::SkinImageReader(const QString& path)
+    : QImageReader(path, QFileInfo(path).suffix().toLower().toLatin1()) {
+  setAutoDetectImageFormat(false);
+}
+
+QImage ReadSkinImage(const QString& path) {
+  QImage image = SkinImageReader(path).read();
+  if (image.isNull()) image = QImageReader(path).read();
+  return image;
+}
+
+QPixmap ReadSkinPixmap(const QString& path) {
+  // As QPixmap(path) would: several controls show pieces of one face.
+  const QString key = QStringLiteral("orbeko-skin:") + path;
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = QPixmap::fromImage(ReadSkinImage(path));
+  if (!pixmap.isNull()) QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
 
 SkinPicture::SkinPicture(const QPixmap& ready)
     : state_(std::make_shared<State>(State{QString(), ready, true, QImage()})) {}
@@ -19,7 +41,7 @@ const QPixmap& SkinPicture::get() const {
   if (!state_) return kNull;
   if (!state_->loaded) {
     state_->loaded = true;
-    state_->pixmap = QPixmap(state_->path);
+    state_->pixmap = ReadSkinPixmap(state_->path);
   }
   return state_->pixmap;
 }
@@ -27,14 +49,15 @@ const QPixmap& SkinPicture::get() const {
 QSize SkinPicture::size() const {
   if (!state_) return {};
   if (state_->loaded) return state_->pixmap.deviceIndependentSize().toSize();
-  return QImageReader(state_->path).size();
+  const QSize size = SkinImageReader(state_->path).size();
+  return size.isValid() ? size : QImageReader(state_->path).size();
 }
 
 QPixmap SkinPicture::Piece(const QRect& rect) const {
   if (!state_) return {};
   if (state_->loaded) return state_->pixmap.isNull() ? QPixmap() : state_->pixmap.copy(rect);
   if (!state_->passing.isNull()) return QPixmap::fromImage(state_->passing.copy(rect));
-  QImageReader reader(state_->path);
+  SkinImageReader reader(state_->path);
   const QSize size = reader.size();
   // Only a cut that lies within the picture can be decoded on its own; anything else takes the whole.
   if (!size.isValid() || !QRect(QPoint(0, 0), size).contains(rect))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -8,6 +9,20 @@
 #include <memory>
 
 namespace orbeko {
+
+// A reader of one of the skin's pictures (PNG or BMP, both read by Qt itself), in the format its name
+// says. Left to guess, a reader loads every image plugin there is (GIF, ICO, JPEG with its library) only
+// to ask each whether it reads PNG, and the first picture of the window waited for that.
+class SkinImageReader : public QImageReader {
+ public:
+  explicit SkinImageReader(const QString& path);
+};
+
+// The picture in `path`, null when it is missing or unreadable. A picture whose name does not tell its
+// format (one put in the skin by hand) is still read, by guessing.
+QImage ReadSkinImage(const QString& path);
+// The same as a pixmap, decoded once for every copy asked for by the same path. Window thread only.
+QPixmap ReadSkinPixmap(const QString& path);
 
 // A skin picture decoded when it is first needed, and then shared by every copy. Most whole-window
 // faces (the hover and pressed faces, the faces of pages not shown yet) are never looked at during

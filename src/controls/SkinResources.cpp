@@ -55,15 +55,15 @@ QString SkinPath(const QString& relativePath) {
 }
 
 QPixmap LoadSkinPixmap(const QString& relativePath) {
-  return QPixmap(SkinPath(relativePath));
+  return ReadSkinPixmap(SkinPath(relativePath));
 }
 
 QImage LoadSkinImage(const QString& relativePath) {
-  return QImage(SkinPath(relativePath));
+  return ReadSkinImage(SkinPath(relativePath));
 }
 
 QPixmap LoadBitmapResource(int id) {
-  return QPixmap(ResourcePath("bitmap", id));
+  return ReadSkinPixmap(ResourcePath("bitmap", id));
 }
 
 SkinPicture BitmapResourcePicture(int id) {
@@ -71,11 +71,11 @@ SkinPicture BitmapResourcePicture(int id) {
 }
 
 QImage LoadPngResource(int id) {
-  return QImage(ResourcePath("png", id));
+  return ReadSkinImage(ResourcePath("png", id));
 }
 
 QPixmap LoadIconPixmap(int id) {
-  return QPixmap(ResourcePath("icon", id));
+  return ReadSkinPixmap(ResourcePath("icon", id));
 }
 
 QIcon LoadIconResource(int id) {

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kTrayEvent = 0x46C;          // tray icon, second
 inline constexpr std::uint32_t kListEditCommitted = 0x470;  // list -> owner: wParam control id, lParam line
 inline constexpr std::uint32_t kStatsMouseEvent = 0x4C9;    // main window -> statistics: wParam mouse code
 inline constexpr std::uint32_t kStatsCursorSample = 0x4CA;  // sampler -> statistics: cursor sampled
+inline constexpr std::uint32_t kRulesMenuChosen = 0x4E0;    // rules window's popups -> it: lParam item id
 inline constexpr std::uint32_t kMenuChosen = 0x501;         // menu library -> owner: lParam low 16 bits item id
 inline constexpr std::uint32_t kApplySucceeded = 0x703;     // apply worker -> main window
 inline constexpr std::uint32_t kApplyFailed = 0x704;        // apply worker -> main window: lParam failure code
@@ -34,7 +35,7 @@ inline constexpr std::uint32_t kSliderChanged = 0x800;      // slider -> owner
 inline constexpr std::uint32_t kShowHint = 0x805;           // pages -> main window: lParam hint number
 inline constexpr std::uint32_t kRestoreDefaults = 0x806;    // support page -> main window
 
-inline constexpr std::array<Entry, 17> kAll{{
+inline constexpr std::array<Entry, 18> kAll{{
     {kSetLanguage, "set language"},
     {kRecordedInput, "recorded input"},
     {kApplyProgress, "apply progress"},
@@ -44,6 +45,7 @@ inline constexpr std::array<Entry, 17> kAll{{
     {kListEditCommitted, "list edit committed"},
     {kStatsMouseEvent, "statistics: mouse event"},
     {kStatsCursorSample, "statistics: cursor sampled"},
+    {kRulesMenuChosen, "rules window: menu item chosen"},
     {kMenuChosen, "menu item chosen"},
     {kApplySucceeded, "apply succeeded"},
     {kApplyFailed, "apply failed"},

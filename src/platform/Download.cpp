@@ -9,6 +9,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileUtil.h"
+#include "platform/HexText.h"
 #include "platform/HttpsModule.h"
 
 namespace orbeko {
@@ -135,13 +136,7 @@ std::string Sha256Hex(const std::uint8_t* data, std::size_t size) {
   const LoadedModule& m = Module();
   std::uint8_t digest[kOrbekoSha256Size];
   if (!m.module || m.module->sha256(data, size, digest) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0x0F];
-  }
-  return text;
+  return HexDigits(digest, sizeof digest);
 }
 
 }  // namespace orbeko

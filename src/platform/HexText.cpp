@@ -24,4 +24,15 @@ std::optional<std::uint64_t> ParseHex(std::string_view text, std::size_t maxDigi
   return value;
 }
 
+std::string HexDigits(const std::uint8_t* data, std::size_t size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    text += kHex[data[i] >> 4];
+    text += kHex[data[i] & 0x0F];
+  }
+  return text;
+}
+
 }  // namespace orbeko

@@ -23,6 +23,12 @@ inline constexpr char kMethodResetStatistics[] = "ResetStatistics";
 inline constexpr char kMethodGetFirmwareVersion[] = "GetFirmwareVersion";
 inline constexpr char kMethodListInterfaces[] = "ListInterfaces";
 inline constexpr char kMethodShowWindow[] = "ShowWindow";
+inline constexpr char kMethodListRules[] = "ListRules";
+inline constexpr char kMethodSetRule[] = "SetRule";
+inline constexpr char kMethodRemoveRule[] = "RemoveRule";
+inline constexpr char kMethodSetDefaultProfile[] = "SetDefaultProfile";
+inline constexpr char kMethodSetRulesEnabled[] = "SetRulesEnabled";
+inline constexpr char kMethodFocusChanged[] = "FocusChanged";
 
 // Properties.
 inline constexpr char kPropertyModel[] = "Model";

@@ -67,6 +67,7 @@ class DriverSession {
   HidBackend& backend() { return *link_.backend; }
   EmulatedMouse* emulatedMouse() const { return link_.emulatedMouse.get(); }
   ProfileState& profiles() { return profiles_; }
+  const ProfileState& profiles() const { return profiles_; }
   MacroLibrary& macros() { return macros_; }
   // The running program's usage counters (loaded by the program that counts; the command line leaves
   // them unloaded and works on the file).

@@ -3,5 +3,6 @@ set(core_sources
   ApplyWorker.cpp
   DriverSession.cpp
   InputHooks.cpp
+  ProfileSwitcher.cpp
   UsageCounters.cpp
 )

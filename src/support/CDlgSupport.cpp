@@ -60,6 +60,8 @@ CDlgSupport::CDlgSupport(Context context, QWidget* parent) : CPage(parent), cont
   autostart_->SetCheckStyle(true);
   autostart_->SetCheck(context_.autostart && context_.autostart->IsEnabled());
   autostart_->setVisible(context_.autostart != nullptr);
+  rules_ = button(supportpage::kRules, &CDlgSupport::OnRules);
+  rules_->setVisible(static_cast<bool>(context_.openRules));
   ApplyLanguage();
 }
 
@@ -72,6 +74,7 @@ void CDlgSupport::ApplyLanguage() {
   tip(import_, "str_importFile");
   tip(export_, "str_exportFile");
   tip(restore_, "str_defaultname");
+  tip(rules_, "str_rules_tip");
   autostart_->SetTooltip(QString::fromUtf8(
       BuiltInText("Start the driver hidden in the system tray when you log in", "登录时在系统托盘中启动驱动程序")));
 }
@@ -84,6 +87,10 @@ void CDlgSupport::OnAutostart() {
     context_.notifier.ShowInfoBox(error, false);
   }
   autostart_->SetCheck(context_.autostart->IsEnabled());
+}
+
+void CDlgSupport::OnRules() {
+  if (context_.openRules) context_.openRules();
 }
 
 void CDlgSupport::SetFirmwareVersionText(const QString& text) {
@@ -157,6 +164,12 @@ void CDlgSupport::mouseMoveEvent(QMouseEvent* event) {
 void CDlgSupport::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintFace(painter, face_.normal);
+  if (rules_->isHidden()) {
+    // The face draws the button; without it the panel runs on. The panel's surface changes only from top
+    // to bottom, so the column just left of the button covers it.
+    const QRect r = ToQRect(supportpage::kRules);
+    painter.drawPixmap(r, face_.normal.get(), QRect(r.left() - 4, r.top(), 1, r.height()));
+  }
   QFont font = SkinFont(16);
   font.setPointSize(kVersionPointSize);
   painter.setFont(font);

@@ -33,6 +33,8 @@ class CDlgSupport final : public CPage {
     std::function<void()> checkForUpdate;
     // The log-in autostart entry behind the page's switch (none: the switch is hidden).
     Autostart* autostart = nullptr;
+    // Opens the program profiles window (none: its button is hidden).
+    std::function<void()> openRules = nullptr;
   };
   // Asks for a profile file to import (save false) or where to export one to (save true); "" cancels.
   using FileChooser = std::function<QString(bool save)>;
@@ -56,7 +58,9 @@ class CDlgSupport final : public CPage {
   void OnExport();
   void OnRestoreDefaults();
   void OnAutostart();
+  void OnRules();
   CGDIBitmapBtn* autostartSwitch() const { return autostart_; }
+  CGDIBitmapBtn* rulesButton() const { return rules_; }
 
   std::vector<int> HintsAt(const QPoint& point) const;
 
@@ -75,6 +79,7 @@ class CDlgSupport final : public CPage {
   CGDIBitmapBtn* export_ = nullptr;
   CGDIBitmapBtn* restore_ = nullptr;
   CGDIBitmapBtn* autostart_ = nullptr;
+  CGDIBitmapBtn* rules_ = nullptr;
   CGDIBitmapBtn* driverCaption_ = nullptr;
   CGDIBitmapBtn* firmwareCaption_ = nullptr;
 };

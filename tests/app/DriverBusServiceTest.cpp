@@ -12,14 +12,19 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <future>
+#include <vector>
 
 #include "app/FirstStart.h"
 #include "cli/DriverBusClient.h"
 #include "config/ProfileConfig.h"
+#include "config/ProgramRules.h"
 #include "session/BusNames.h"
 #include "session/DriverSession.h"
 #include "support/TestSupport.h"
@@ -71,10 +76,13 @@ class FakeHost final : public DriverBusHost {
   void BusCountersReset() override { ++countersShown; }
   void BusShowWindow() override { ++windowShown; }
   QString BusModel() const override { return QStringLiteral("K46"); }
+  void BusRulesChanged() override { ++rulesShown; }
+  void BusFocusChanged(const FocusedProgram& focused) override { focusedPrograms.push_back(focused); }
 
   DriverBusService* service = nullptr;
   bool busy = false;
-  int profileShown = 0, countersShown = 0, windowShown = 0;
+  int profileShown = 0, countersShown = 0, windowShown = 0, rulesShown = 0;
+  std::vector<FocusedProgram> focusedPrograms;
 
  private:
   DriverSession& session_;
@@ -180,6 +188,16 @@ TEST_F(DriverBusServiceTest, RefusedCallsChangeNothing) {
        "org.freedesktop.DBus.Error.InvalidArgs"},
       {"switch to profile 6", false, [](DriverBusClient& c) { return c.SwitchProfile(6); },
        "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"a rule for profile 6", false, [](DriverBusClient& c) { return c.SetRule("steam", 6); },
+       "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"a rule for profile 0", false, [](DriverBusClient& c) { return c.SetRule("steam", 0); },
+       "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"a rule the file cannot hold", false, [](DriverBusClient& c) { return c.SetRule("[steam]", 1); },
+       "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"removing a rule there is not", false, [](DriverBusClient& c) { return c.RemoveRule("steam"); },
+       "org.freedesktop.DBus.Error.InvalidArgs"},
+      {"default profile 9", false, [](DriverBusClient& c) { return c.SetDefaultProfile(9); },
+       "org.freedesktop.DBus.Error.InvalidArgs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,6 +213,84 @@ TEST_F(DriverBusServiceTest, RefusedCallsChangeNothing) {
   EXPECT_EQ(session_.profiles().currentSlot(), 0);
   EXPECT_EQ(ExportImage(), profile);
   EXPECT_EQ(host_.profileShown, 0);
+  EXPECT_EQ(host_.rulesShown, 0);
+}
+
+// Each edit of the rules is saved at once and told to the window; the list is what the file holds.
+TEST_F(DriverBusServiceTest, RuleEditsAreSavedAndTold) {
+  const std::vector<std::function<Status(DriverBusClient&)>> edits = {
+      [](DriverBusClient& c) { return c.SetRule("steam", 2); },
+      [](DriverBusClient& c) { return c.SetRule("/usr/games/supertuxkart", 3); },
+      [](DriverBusClient& c) { return c.SetRule("lutris", 5); },
+      [](DriverBusClient& c) { return c.SetRule("Steam", 4); },
+      [](DriverBusClient& c) { return c.RemoveRule("lutris"); },
+      [](DriverBusClient& c) { return c.SetDefaultProfile(5); },
+      [](DriverBusClient& c) { return c.SetRulesEnabled(true); },
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Status done = Call(edits[i]);
+    ASSERT_TRUE(done) << i << ": " << done.error().reason;
+    EXPECT_EQ(host_.rulesShown, static_cast<int>(i + 1));
+  }
+  const auto saved = ProgramRules::Load(ProgramRules::PathIn(dir_.path()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->rules(), (std::vector<ProgramRule>{{"steam", 3}, {"/usr/games/supertuxkart", 2}}));
+  EXPECT_EQ(saved->defaultSlot(), 4);
+  EXPECT_TRUE(saved->enabled());
+
+  // A hand edit since is what the next list and edit start from.
+  test::WriteFile(ProgramRules::PathIn(dir_.path()), "[Options]\nEnabled=1\nDefaultProfile=2\n[Programs]\ngame=1\n");
+  ASSERT_TRUE(Call([](DriverBusClient& c) { return c.SetRule("steam", 3); }));
+  const auto listed = Call([](DriverBusClient& c) { return c.ListRules(); });
+  ASSERT_TRUE(listed) << listed.error().reason;
+  EXPECT_EQ(listed->rules, (std::vector<std::pair<std::string, unsigned>>{{"game", 1}, {"steam", 3}}));
+  EXPECT_TRUE(listed->enabled);
+  EXPECT_EQ(listed->defaultProfile, 2u);
+
+  // A rules file that cannot be read is neither listed nor written over.
+  std::filesystem::remove(ProgramRules::PathIn(dir_.path()));
+  std::filesystem::create_directory(ProgramRules::PathIn(dir_.path()));
+  for (const auto& call : std::vector<std::function<Status(DriverBusClient&)>>{
+           [](DriverBusClient& c) { return Status(c.ListRules().error()); },
+           [](DriverBusClient& c) { return c.SetRulesEnabled(false); }}) {
+    const Status answer = Call(call);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().name, bus::kErrorBadFile);
+    EXPECT_EQ(answer.error().reason, "cannot read " + ProgramRules::PathIn(dir_.path()) + ": Is a directory");
+  }
+  EXPECT_EQ(host_.rulesShown, 8);
+}
+
+// The KWin script's and the GNOME Shell extension's call: the window learns the program, its executable
+// read from the process.
+TEST_F(DriverBusServiceTest, AReportedFocusReachesTheHostWithItsExecutable) {
+  QDBusConnection caller =
+      QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), QStringLiteral("caller"));
+  const auto report = [&](const QString& appId, const QString& windowClass, const QString& instance, int pid) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(bus::kServiceName), QString::fromLatin1(bus::kObjectPath),
+        QString::fromLatin1(bus::kInterface), QString::fromLatin1(bus::kMethodFocusChanged));
+    call << appId << windowClass << instance << pid;
+    QDBusPendingCall pending = caller.asyncCall(call);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000));
+    EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+  };
+  report(QStringLiteral("org.kde.konsole.desktop"), QStringLiteral("konsole"), QStringLiteral("konsole"),
+         static_cast<int>(::getpid()));
+  report(QString(), QString(), QString(), 0);
+  report(QStringLiteral("steam"), QString(), QString(), 0x7FFFFFF0);  // no such process
+  QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+
+  ASSERT_EQ(host_.focusedPrograms.size(), 3u);
+  const FocusedProgram& konsole = host_.focusedPrograms[0];
+  EXPECT_EQ(konsole.executable, std::filesystem::canonical("/proc/self/exe").string());
+  EXPECT_EQ(konsole.appId, "org.kde.konsole");
+  EXPECT_EQ(konsole.windowClass, "konsole");
+  EXPECT_EQ(konsole.instance, "konsole");
+  EXPECT_EQ(konsole.pid, ::getpid());
+  EXPECT_EQ(host_.focusedPrograms[1], FocusedProgram{});
+  EXPECT_EQ(host_.focusedPrograms[2].executable, "");
+  EXPECT_EQ(host_.focusedPrograms[2].appId, "steam");
 }
 
 // An apply is answered when the write is over; a client watching the bus sees the switch, the progress
@@ -283,8 +379,10 @@ TEST_F(OtherUserTest, OnlyTheProgramsUserIsServed) {
     if (!client) ::_exit(3);
     const Status reset = client.value()->ResetStatistics();
     const Status show = client.value()->ShowWindow();
-    const bool refused =
-        !reset && reset.error().name == bus::kErrorNotAllowed && !show && show.error().name == bus::kErrorNotAllowed;
+    const Status rule = client.value()->SetRule("steam", 2);
+    const bool refused = !reset && reset.error().name == bus::kErrorNotAllowed && !show &&
+                         show.error().name == bus::kErrorNotAllowed && !rule &&
+                         rule.error().name == bus::kErrorNotAllowed;
     ::_exit(refused ? 0 : 4);
   }
   int status = -1;
@@ -293,6 +391,7 @@ TEST_F(OtherUserTest, OnlyTheProgramsUserIsServed) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(host_.windowShown, 0);
   EXPECT_EQ(host_.countersShown, 0);
+  EXPECT_EQ(host_.rulesShown, 0);
 }
 
 }  // namespace

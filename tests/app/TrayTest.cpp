@@ -197,6 +197,17 @@ class TrayTest : public ::testing::Test {
     return qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
   }
 
+  QString ToolTipTitle() {
+    const QDBusArgument tip = ItemProperty(QStringLiteral("ToolTip")).value<QDBusArgument>();
+    QString icon, title, text;
+    tip.beginStructure();
+    tip >> icon;
+    ReadImages(tip);
+    tip >> title >> text;
+    tip.endStructure();
+    return title;
+  }
+
   // The entries of the menu the item exports, as a host reads them to draw it.
   std::vector<MenuEntry> MenuEntries(const QString& menuPath) {
     const QDBusMessage reply = Call(menuPath, kMenuInterface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
@@ -275,19 +286,15 @@ TEST_F(TrayTest, AHostShowsTheIconAndItsClickAndMenuWork) {
       EXPECT_EQ(image.argb.size(), image.width * image.height * 4);
     }
   }
-  // The tooltip is the program's title once the balloon's time is over.
+  // The tooltip is the program's title, and under it the current profile, once the balloon's time is over.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return ItemProperty(QStringLiteral("Status")).toString() == QLatin1String("Active"); }, 15000));
-  {
-    const QDBusArgument tip = ItemProperty(QStringLiteral("ToolTip")).value<QDBusArgument>();
-    QString icon, title, text;
-    tip.beginStructure();
-    tip >> icon;
-    ReadImages(tip);
-    tip >> title >> text;
-    tip.endStructure();
-    EXPECT_EQ(title, kMainTitle);
-  }
+  EXPECT_EQ(ToolTipTitle(), kMainTitle + QStringLiteral("\nProfile 1"));
+  // Another profile chosen in the window: the tooltip names it.
+  const skin::Rect second = skin::BoundsOf(skin::mainwnd::kProfiles[1]);
+  test::ClickAt(main, (second.left + second.right) / 2, (second.top + second.bottom) / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ToolTipTitle() == kMainTitle + QStringLiteral("\nProfile 2"); }, 5000))
+      << ToolTipTitle().toStdString();
 
   // A click on the icon (a host's Activate) brings back the window the close button hid.
   ClickClose(main);

@@ -2,32 +2,30 @@
 // each shows a title meant for people and carries the desktop entry's id, "orbeko-driver", so they group
 // under the menu entry's icon. On Wayland that is the xdg-shell app id, read from a headless sway of the
 // test's own; on X11 it is WM_CLASS, read with xprop.
-#include <grp.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 #include <string>
 
 #include "app/FirstStart.h"
 #include "config/ProfileConfig.h"
+#include "support/HeadlessSway.h"
 #include "support/TestSupport.h"
 
 namespace orbeko {
 namespace {
 
+using test::RunTool;
 using test::ScopedEnv;
 using test::TempDir;
 
@@ -39,14 +37,6 @@ struct Seen {
   QString title;
   QString identity;  // the app id on Wayland, WM_CLASS as xprop prints it on X11
 };
-
-QString Run(const QString& program, const QStringList& args, bool* ok = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  const bool finished = p.waitForFinished(10000);
-  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The display server the program runs on, as the test reaches it.
 class Desktop {
@@ -61,98 +51,28 @@ class Desktop {
   virtual void Close(const Seen& window) = 0;
 };
 
-// A headless sway with its own runtime folder, Wayland socket, IPC socket and configuration.
-class HeadlessSway final : public Desktop {
+// The headless sway of tests/support, as this test reaches it.
+class SwayDesktop final : public Desktop {
  public:
-  ~HeadlessSway() override {
-    if (sway_.state() == QProcess::NotRunning) return;
-    sway_.terminate();
-    if (!sway_.waitForFinished(5000)) sway_.kill();
-    sway_.waitForFinished();
-  }
-
-  QString Missing() const override {
-    for (const char* tool : {"sway", "swaymsg"}) {
-      if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty())
-        return QStringLiteral("%1 is not installed (scripts/deps.sh installs it)").arg(QString::fromUtf8(tool));
-    }
-    return {};
-  }
-
-  QString Start() override {
-    const QString dir = QString::fromStdString(dir_.path());
-    runtime_ = dir + QStringLiteral("/run");
-    ipc_ = runtime_ + QStringLiteral("/sway-ipc.sock");
-    ::mkdir(runtime_.toLocal8Bit().constData(), 0700);
-    const QString config = dir + QStringLiteral("/config");
-    test::WriteFile(config.toStdString(),
-                    "output HEADLESS-1 resolution 1280x1024\n"
-                    "xwayland disable\n");
-    // sway will not run as root; under root (CI) it runs as "nobody", in folders given to that user.
-    const bool root = ::geteuid() == 0;
-    if (root) {
-      for (const QString& path : {dir, runtime_, config}) {
-        if (::lchown(path.toLocal8Bit().constData(), kNobody, kNobody) != 0) return QStringLiteral("chown failed");
-      }
-      sway_.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
-      });
-    }
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    env.insert(QStringLiteral("HOME"), dir);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-    env.insert(QStringLiteral("SWAYSOCK"), ipc_);
-    env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
-    env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
-    env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
-    sway_.setProcessEnvironment(env);
-    sway_.setProcessChannelMode(QProcess::MergedChannels);
-    sway_.start(QStringLiteral("sway"), {QStringLiteral("-c"), config});
-    // Ready once the IPC answers and the Wayland socket is there (sway names it itself).
-    const bool up = QTest::qWaitFor(
-        [&] {
-          if (sway_.state() == QProcess::NotRunning) return true;
-          const QStringList sockets = QDir(runtime_).entryList({QStringLiteral("wayland-*")}, QDir::System);
-          for (const QString& name : sockets) {
-            if (!name.endsWith(QStringLiteral(".lock"))) socket_ = runtime_ + QLatin1Char('/') + name;
-          }
-          return !socket_.isEmpty() && !Tree().isEmpty();
-        },
-        20000);
-    if (!up || sway_.state() == QProcess::NotRunning)
-      return QStringLiteral("sway did not start:\n") + QString::fromUtf8(sway_.readAll());
-    return {};
-  }
+  QString Missing() const override { return test::HeadlessSway::Missing(); }
+  QString Start() override { return sway_.Start(); }
 
   void SetUpProgram(QProcessEnvironment& env) const override {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     // A whole path: the program keeps the runtime folder of its own user.
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway_.socket());
     env.remove(QStringLiteral("DISPLAY"));
   }
 
   QList<Seen> WindowsOf(qint64 pid) override {
     QList<Seen> windows;
-    Collect(Tree(), pid, windows);
+    Collect(sway_.Tree(), pid, windows);
     return windows;
   }
 
-  void Close(const Seen& window) override {
-    Run(QStringLiteral("swaymsg"), {QStringLiteral("-s"), ipc_, QStringLiteral("[con_id=%1] kill").arg(window.id)});
-  }
+  void Close(const Seen& window) override { sway_.Command(QStringLiteral("[con_id=%1] kill").arg(window.id)); }
 
  private:
-  static constexpr uid_t kNobody = 65534;
-
-  QJsonObject Tree() const {
-    bool ok = false;
-    const QString json =
-        Run(QStringLiteral("swaymsg"),
-            {QStringLiteral("-s"), ipc_, QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("-r")}, &ok);
-    return ok ? QJsonDocument::fromJson(json.toUtf8()).object() : QJsonObject();
-  }
-
   // The windows of `pid` under `node`, tiled and floating.
   static void Collect(const QJsonObject& node, qint64 pid, QList<Seen>& windows) {
     if (node.value(QStringLiteral("pid")).toInteger(-1) == pid) {
@@ -165,9 +85,7 @@ class HeadlessSway final : public Desktop {
     }
   }
 
-  TempDir dir_;
-  QString runtime_, ipc_, socket_;
-  QProcess sway_;
+  test::HeadlessSway sway_;
 };
 
 // The X server of the test run (xvfb-run).
@@ -185,15 +103,16 @@ class XServer final : public Desktop {
 
   QList<Seen> WindowsOf(qint64 pid) override {
     QList<Seen> windows;
-    const QStringList ids = Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--pid"), QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList ids =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--pid"), QString::number(pid)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids) {
       bool named = false, classed = false;
-      const QString title = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}, &named);
+      const QString title = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}, &named);
       // WM_CLASS(STRING) = "instance", "class"
       const QString wmClass =
-          Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}, &classed);
+          RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}, &classed);
       // A window closed between the listing and these questions is gone, not nameless.
       if (named && classed) windows.append({id, title, wmClass.section(QStringLiteral(" = "), 1)});
     }
@@ -201,8 +120,8 @@ class XServer final : public Desktop {
   }
 
   void Close(const Seen& window) override {
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.id});
-    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.id});
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
   }
 };
 
@@ -213,7 +132,7 @@ struct DesktopCase {
 };
 
 const DesktopCase kDesktops[] = {
-    {"Wayland", [] { return std::unique_ptr<Desktop>(new HeadlessSway); }, "orbeko-driver"},
+    {"Wayland", [] { return std::unique_ptr<Desktop>(new SwayDesktop); }, "orbeko-driver"},
     {"X11", [] { return std::unique_ptr<Desktop>(new XServer); }, R"("orbeko-driver", "orbeko-driver")"},
 };
 

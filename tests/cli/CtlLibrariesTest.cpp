@@ -1,6 +1,6 @@
 // orbeko-ctl starts without the desktop's libraries: none of X11, xcb, xkbcommon or libcanberra is among
-// the libraries the loader maps before main. The commands that use one open it there; a build that links
-// one in again would slow every start without any test of behaviour noticing.
+// the libraries the loader maps before main, nor the shared C++ runtime. The commands that use one open it there; a
+// build that links one in again would slow every start without any test of behaviour noticing.
 
 #include <elf.h>
 #include <gmock/gmock.h>
@@ -54,12 +54,17 @@ TEST(CtlLibrariesTest, StartsWithoutTheDesktopLibraries) {
   const std::vector<std::string> needed = NeededLibraries(ORBEKO_CTL);
   // The reader found the dynamic section: every program needs the C library.
   ASSERT_THAT(needed, Contains(StartsWith("libc.so"))) << ORBEKO_CTL;
-  for (const char* desktop : {"libX11.", "libXi.", "libxcb", "libxkbcommon", "libcanberra"}) {
+  for (const char* desktop : {"libX11.", "libXi.", "libxcb", "libxkbcommon", "libcanberra", "libwayland"}) {
     EXPECT_THAT(needed, Not(Contains(StartsWith(desktop))));
   }
   // Nor sd-bus and what it stands on (asked for only when the bus has someone to talk to), nor libudev
   // (only where a real mouse is looked for).
   for (const char* late : {"libsystemd", "libudev"}) EXPECT_THAT(needed, Not(Contains(StartsWith(late))));
+#if !defined(__SANITIZE_ADDRESS__)
+  // Its C++ runtime is its own: loading and relocating the shared one cost a quick command a third of what
+  // it adds to the least any process costs (the sanitizer build keeps the shared one, which they need).
+  for (const char* runtime : {"libstdc++", "libgcc_s"}) EXPECT_THAT(needed, Not(Contains(StartsWith(runtime))));
+#endif
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ int FakeListInterfaces(sd_bus_message* m, void*, sd_bus_error*) {
                                     "6", "33", "opened", 1);
 }
 
+int FakeListRules(sd_bus_message* m, void*, sd_bus_error*) {
+  return sd_bus_reply_method_return(m, "a(su)bu", 2u, "/usr/games/supertuxkart", 3u, "steam", 2u, 1, 4u);
+}
+
 int FakeNothing(sd_bus_message* m, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(m, "");
 }
@@ -166,6 +170,12 @@ const sd_bus_vtable kFakeInterface[] = {
     SD_BUS_METHOD(bus::kMethodGetFirmwareVersion, "", "bi", FakeGetFirmwareVersion, 0),
     SD_BUS_METHOD(bus::kMethodListInterfaces, "", "a(ssss)b", FakeListInterfaces, 0),
     SD_BUS_METHOD(bus::kMethodShowWindow, "", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodListRules, "", "a(su)bu", FakeListRules, 0),
+    SD_BUS_METHOD(bus::kMethodSetRule, "su", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodRemoveRule, "s", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodSetDefaultProfile, "u", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodSetRulesEnabled, "b", "", FakeNothing, 0),
+    SD_BUS_METHOD(bus::kMethodFocusChanged, "sssi", "", FakeNothing, 0),
     SD_BUS_PROPERTY(bus::kPropertyModel, "s", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyConnected, "b", FakeProperty, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyCurrentProfile, "u", FakeProperty, 0, 0),
@@ -300,7 +310,7 @@ TEST_F(DriverBusTest, TheDescriptionIsTheInterfaceTheClientCalls) {
   sd_bus_flush_close_unref(bus);
 
   const std::string description = test::ReadFile(ORBEKO_BUS_XML);
-  EXPECT_EQ(servedMembers.size(), 24u);
+  EXPECT_EQ(servedMembers.size(), 30u);
   EXPECT_EQ(MembersOf(description), servedMembers);
   for (const char* name : {bus::kErrorBusy, bus::kErrorNoMouse, bus::kErrorBadFile, bus::kErrorApplyFailed,
                            bus::kErrorNotAllowed, bus::kErrorFailed}) {

@@ -36,9 +36,16 @@ CheckRun LangCheckRun(const std::vector<std::string>& args) {
 }
 
 // A file with every key, texts "text of <key>", with one changed by `edit`.
+// Every key the loader reads, the table's and the added ones, in loader order.
+std::vector<std::string_view> AllKeys() {
+  std::vector<std::string_view> keys(UiTextKeys().begin(), UiTextKeys().end());
+  keys.insert(keys.end(), kUiTextAddedKeys.begin(), kUiTextAddedKeys.end());
+  return keys;
+}
+
 std::string FullFile(const std::string& extra = "", const std::string& skip = "") {
   std::string xml = "<config>";
-  for (const auto key : UiTextKeys()) {
+  for (const auto key : AllKeys()) {
     if (key == skip) continue;
     const std::string k(key);
     xml += "<" + k + ">" + (k == "str_msg2" ? "Missing: %s" : "text of " + k) + "</" + k + ">";
@@ -77,6 +84,11 @@ TEST(LangCheckTest, ReportsMissingAndEmptyKeysAndABadFormat) {
   test::WriteFile(file, xml);
   run = LangCheckRun({file});
   EXPECT_NE(run.out.find(file + ": empty str_ok\n"), std::string::npos) << run.out;
+
+  // The keys added beyond the table are checked as well.
+  test::WriteFile(file, FullFile("", "str_rules_add"));
+  run = LangCheckRun({file});
+  EXPECT_EQ(run.out, file + ": missing str_rules_add\n");
 }
 
 TEST(LangCheckTest, DumpPrintsEveryKeyInLoaderOrder) {
@@ -90,7 +102,7 @@ TEST(LangCheckTest, DumpPrintsEveryKeyInLoaderOrder) {
   const CheckRun run = LangCheckRun({"--dump", file});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   std::string expected;
-  for (const auto key : UiTextKeys()) {
+  for (const auto key : AllKeys()) {
     const std::string k(key);
     const std::string text = k == "str_main"   ? "two\\nlines\\tand a \\\\"
                              : k == "str_msg2" ? "Missing: %s"

@@ -19,6 +19,7 @@
 #include "config/MacroLibrary.h"
 #include "config/ProfileConfig.h"
 #include "config/ProfileState.h"
+#include "config/ProgramRules.h"
 #include "config/Statistics.h"
 #include "platform/FileUtil.h"
 #include "session/BusNames.h"
@@ -78,6 +79,8 @@ class FolderOwner {
   static int ResetStatistics(sd_bus_message* m, void* userdata, sd_bus_error* error);
   static int GetFirmwareVersion(sd_bus_message* m, void* userdata, sd_bus_error* error);
   static int ListInterfaces(sd_bus_message* m, void* userdata, sd_bus_error* error);
+  static int ListRules(sd_bus_message* m, void* userdata, sd_bus_error* error);
+  static int EditRules(sd_bus_message* m, void* userdata, sd_bus_error* error);
   static int Property(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void* userdata,
                       sd_bus_error*);
   static const sd_bus_vtable kVtable[];
@@ -269,6 +272,58 @@ int FolderOwner::ListInterfaces(sd_bus_message* m, void* userdata, sd_bus_error*
   return r;
 }
 
+int FolderOwner::ListRules(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+  FolderOwner& o = Of(userdata);
+  o.Log("ListRules");
+  const auto rules = ProgramRules::Load(ProgramRules::PathIn(o.setup_.dataFolder));
+  if (!rules) return sd_bus_error_set(error, bus::kErrorBadFile, rules.error().reason.c_str());
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_message_new_method_return(m, &reply);
+  if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(su)");
+  for (const ProgramRule& rule : rules->rules()) {
+    if (r >= 0)
+      r = sd_bus_message_append(reply, "(su)", rule.program.c_str(), static_cast<std::uint32_t>(rule.slot + 1));
+  }
+  if (r >= 0) r = sd_bus_message_close_container(reply);
+  if (r >= 0)
+    r = sd_bus_message_append(reply, "bu", rules->enabled(), static_cast<std::uint32_t>(rules->defaultSlot() + 1));
+  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+  sd_bus_message_unref(reply);
+  return r;
+}
+
+// The four edits of the rules, as the program makes them: load, edit, save.
+int FolderOwner::EditRules(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+  FolderOwner& o = Of(userdata);
+  const std::string member = sd_bus_message_get_member(m);
+  o.Log(member.c_str());
+  const std::string path = ProgramRules::PathIn(o.setup_.dataFolder);
+  auto rules = ProgramRules::Load(path);
+  if (!rules) return sd_bus_error_set(error, bus::kErrorBadFile, rules.error().reason.c_str());
+  const char* program = nullptr;
+  std::uint32_t profile = 0;
+  int on = 0;
+  Status edited;
+  if (member == bus::kMethodSetRule) {
+    sd_bus_message_read(m, "su", &program, &profile);
+    edited = rules.value().Set(program, static_cast<int>(profile) - 1);
+  } else if (member == bus::kMethodRemoveRule) {
+    sd_bus_message_read(m, "s", &program);
+    if (!rules.value().Remove(program)) edited = Failure{std::string("no rule for ") + program};
+  } else if (member == bus::kMethodSetDefaultProfile) {
+    sd_bus_message_read(m, "u", &profile);
+    edited = rules.value().SetDefaultSlot(static_cast<int>(profile) - 1);
+  } else {
+    sd_bus_message_read(m, "b", &on);
+    rules.value().SetEnabled(on != 0);
+  }
+  if (!edited) return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, edited.error().reason.c_str());
+  if (const Status saved = rules->Save(path); !saved) {
+    return sd_bus_error_set(error, bus::kErrorBadFile, saved.error().reason.c_str());
+  }
+  return sd_bus_reply_method_return(m, "");
+}
+
 int FolderOwner::Property(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply,
                           void* userdata, sd_bus_error*) {
   FolderOwner& o = Of(userdata);
@@ -296,6 +351,11 @@ const sd_bus_vtable FolderOwner::kVtable[] = {
     SD_BUS_METHOD(bus::kMethodResetStatistics, "", "", FolderOwner::ResetStatistics, 0),
     SD_BUS_METHOD(bus::kMethodGetFirmwareVersion, "", "bi", FolderOwner::GetFirmwareVersion, 0),
     SD_BUS_METHOD(bus::kMethodListInterfaces, "", "a(ssss)b", FolderOwner::ListInterfaces, 0),
+    SD_BUS_METHOD(bus::kMethodListRules, "", "a(su)bu", FolderOwner::ListRules, 0),
+    SD_BUS_METHOD(bus::kMethodSetRule, "su", "", FolderOwner::EditRules, 0),
+    SD_BUS_METHOD(bus::kMethodRemoveRule, "s", "", FolderOwner::EditRules, 0),
+    SD_BUS_METHOD(bus::kMethodSetDefaultProfile, "u", "", FolderOwner::EditRules, 0),
+    SD_BUS_METHOD(bus::kMethodSetRulesEnabled, "b", "", FolderOwner::EditRules, 0),
     SD_BUS_PROPERTY(bus::kPropertyModel, "s", FolderOwner::Property, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyConnected, "b", FolderOwner::Property, 0, 0),
     SD_BUS_PROPERTY(bus::kPropertyCurrentProfile, "u", FolderOwner::Property, 0, 0),
@@ -358,6 +418,11 @@ class RoutedCommandsTest : public ::testing::Test {
     ASSERT_TRUE(macros.StoreMacroRecord(&grenade));
     const StatisticsRecord counted{60000, 12, 40000, 7, 3, 123456};
     ASSERT_EQ(SaveStatisticsFile(folder + "/" + kStatisticsFileName, counted), 0);
+    ProgramRules rules;
+    rules.SetEnabled(true);
+    ASSERT_TRUE(rules.Set("/usr/games/supertuxkart", 2));
+    ASSERT_TRUE(rules.Set("steam", 1));
+    ASSERT_TRUE(rules.Save(ProgramRules::PathIn(folder)));
 
     // Files to import: another profile, a macro not in the library.
     auto other = std::make_unique<ProfileConfig>();
@@ -435,6 +500,15 @@ TEST_F(RoutedCommandsTest, ThroughTheRunningProgramCommandsPrintAndDoWhatTheyDoA
       {{"list"}, "ListInterfaces"},
       {{"apply"}, "Apply"},
       {{"apply", "--slot", "5"}, "Apply"},
+      {{"rules", "list"}, "ListRules"},
+      {{"rules", "add", "Steam", "4"}, "SetRule"},
+      {{"rules", "add", "lutris", "5"}, "SetRule"},
+      {{"rules", "add", "#lutris", "5"}, "SetRule"},  // a name the file cannot hold: the owner's range error
+      {{"rules", "remove", "/usr/games/supertuxkart"}, "RemoveRule"},
+      {{"rules", "remove", "lutris"}, "RemoveRule"},  // no rule
+      {{"rules", "default", "3"}, "SetDefaultProfile"},
+      {{"rules", "off"}, "SetRulesEnabled"},
+      {{"rules", "add", "lutris", "6"}, nullptr},  // a usage error, said here
       // Files this user cannot open: said here as alone, and the owner never sees them.
       {{"profile", "import", dir_ / "missing.cfg"}, nullptr},
       {{"macro", "import", dir_.path()}, nullptr},

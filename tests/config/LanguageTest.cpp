@@ -246,6 +246,7 @@ TEST_F(LanguageTest, EveryShippedLanguageFileHasAllKeys) {
       encodings.insert(document->Encoding());
     }
     for (const auto key : UiTextKeys()) EXPECT_FALSE(UiTextOf(key).empty()) << key;
+    for (const auto key : kUiTextAddedKeys) EXPECT_FALSE(UiTextOf(key).empty()) << key;
     const std::string msg2 = UiTextOf("str_msg2");
     const auto first = msg2.find("%s");
     ASSERT_NE(first, std::string::npos) << msg2;

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "config/FileMessages.h"
+#include "config/FunctionCatalogue.h"
 #include "config/UiText.h"
 #include "platform/FileUtil.h"
 #include "platform/TextUtil.h"
@@ -368,6 +370,59 @@ TEST_F(ProfileStateTest, RestoreDefaultsAndNamesInTheInterfaceLanguage) {
   EXPECT_EQ(state_.current().ledMode, 4);
   EXPECT_EQ(state_.buttonMacroTable()[4], 0);
   EXPECT_EQ(DisplayNameOf(state_.current().buttons[0]), "单击");
+}
+
+// What the pages change is unapplied until an apply saves it; a switch loads over it only by the user's
+// choice, and what a failed save or switch leaves stays unapplied.
+TEST_F(ProfileStateTest, UnappliedChangesLastUntilASwitchOrASave) {
+  WriteProfile(0, 800);
+  WriteProfile(2, 1200);
+  state_.LoadProfileStore();
+  EXPECT_FALSE(state_.HasUnappliedChanges());
+
+  struct Edit {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"a DPI level", [&] { state_.current().dpiLevels[4] = 6000; }},
+      {"the lighting colour", [&] { state_.current().ledColor = 0x00FF00; }},
+      {"a button's macro",
+       [&] {
+         state_.current().buttons[3].functionCode = kFunctionMacro;
+         state_.buttonMacroTable()[3] = 0x1234;
+       }},
+      {"only the macro table", [&] { state_.buttonMacroTable()[5] = 7; }},
+      {"a button's shown name", [&] { state_.current().buttons[1].displayName[0] = u'X'; }},
+      {"restore defaults", [&] { state_.RestoreDefaults(); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    ASSERT_EQ(state_.SwitchProfile(0), 1);
+    EXPECT_FALSE(state_.HasUnappliedChanges());
+    edit.make();
+    EXPECT_TRUE(state_.HasUnappliedChanges());
+  }
+
+  // An edit put back by hand is no change.
+  ASSERT_EQ(state_.SwitchProfile(0), 1);
+  state_.current().ledMode = 2;
+  state_.current().ledMode = 4;
+  EXPECT_FALSE(state_.HasUnappliedChanges());
+
+  state_.current().dpiLevels[0] = 400;
+  EXPECT_EQ(state_.SwitchProfile(3), 0);  // no file: the switch fails and keeps the edit
+  EXPECT_TRUE(state_.HasUnappliedChanges());
+  EXPECT_EQ(state_.SwitchProfile(2), 1);
+  EXPECT_FALSE(state_.HasUnappliedChanges());
+
+  state_.current().dpiLevels[0] = 400;
+  std::filesystem::remove_all(dir_ / "Profile");
+  EXPECT_FALSE(state_.SaveAfterWrite());
+  EXPECT_TRUE(state_.HasUnappliedChanges()) << "written to the mouse but not saved: a switch would lose it";
+  ASSERT_TRUE(CreateDirectories(dir_ / "Profile"));
+  EXPECT_TRUE(state_.SaveAfterWrite());
+  EXPECT_FALSE(state_.HasUnappliedChanges());
 }
 
 }  // namespace

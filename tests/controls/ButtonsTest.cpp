@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
 #include "controls/CBitmapEdit.h"
 #include "controls/CGDIBitmapBtn.h"
@@ -100,6 +101,35 @@ TEST(BitmapButton, DecodesOnlyTheFacesItShowsAndOnlyItsPiece) {
   EXPECT_EQ(faces.over.Piece(QRect(40, 20, 30, 10)).toImage().pixelColor(0, 0), QColor(Qt::green));
   EXPECT_EQ(faces.down.Piece(QRect(190, 90, 20, 20)).size(), faces.down.get().copy(190, 90, 20, 20).size());
   EXPECT_TRUE(SkinPicture::FromPath(QString::fromStdString(dir / "missing.bmp")).Piece(QRect(0, 0, 5, 5)).isNull());
+}
+
+// The image plugins mapped into this process (Qt's GIF, ICO, JPEG readers).
+int ImagePluginsMapped() {
+  const std::string maps = test::ReadFile("/proc/self/maps");
+  int count = 0;
+  for (std::size_t at = maps.find("/imageformats/"); at != std::string::npos; at = maps.find("/imageformats/", at + 1))
+    ++count;
+  return count;
+}
+
+TEST(SkinPictures, AreReadInTheFormatTheirNamesSayWithoutAskingEveryImagePlugin) {
+  // The build's own pictures: writing one here would load the plugins already.
+  const int before = ImagePluginsMapped();
+  const QImage face = LoadSkinImage(QString::fromLatin1(skin::info::kOkOnly.normal));  // BMP
+  EXPECT_FALSE(face.isNull());
+  const SkinPicture scrollBar = BitmapResourcePicture(skin::scrollbar::kResource);  // PNG
+  EXPECT_TRUE(scrollBar.size().isValid());
+  EXPECT_FALSE(scrollBar.Piece(QRect(0, 0, 4, 4)).isNull());
+  EXPECT_FALSE(scrollBar.get().isNull());
+  EXPECT_EQ(ImagePluginsMapped(), before);
+
+  // A picture whose name says another format, as one put in the skin by hand may: still read.
+  test::TempDir dir;
+  const QString misnamed = QString::fromStdString(dir / "misnamed.bmp");
+  ASSERT_TRUE(Plain(Qt::red, QSize(20, 10)).save(misnamed, "PNG"));
+  EXPECT_EQ(ReadSkinImage(misnamed).pixelColor(3, 3), QColor(Qt::red));
+  EXPECT_EQ(SkinPicture::FromPath(misnamed).size(), QSize(20, 10));
+  EXPECT_EQ(SkinPicture::FromPath(misnamed).Piece(QRect(2, 2, 4, 4)).toImage().pixelColor(1, 1), QColor(Qt::red));
 }
 
 TEST(BitmapButton, CheckStyleFollowsTheSelectedState) {

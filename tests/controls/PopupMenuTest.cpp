@@ -59,6 +59,18 @@ TEST_F(PopupMenu, TwelveItemsMake116By273AndASeparatorAddsFour) {
   EXPECT_EQ(menu_->items().back().rect, QRect(32, 272, 78, 1));
 }
 
+TEST_F(PopupMenu, AWiderMenuWidensItsItemsAndNeverNarrowsBelowTheStandard) {
+  Open(2);
+  menu_->AddSeparator();
+  menu_->SetWidth(240);
+  EXPECT_EQ(menu_->size(), QSize(240, 6 + 2 * 22 + 4 + 3));
+  EXPECT_EQ(menu_->items()[1].rect, QRect(6, 28, 228, 22));
+  EXPECT_EQ(menu_->items()[2].rect, QRect(32, 52, 202, 1));
+  menu_->SetWidth(50);
+  EXPECT_EQ(menu_->width(), 116);
+  EXPECT_EQ(menu_->items()[0].rect, QRect(6, 6, 104, 22));
+}
+
 TEST_F(PopupMenu, RedrawsOncePerItemChange) {
   Open(3);
   Move(menu_, ItemCentre(0));

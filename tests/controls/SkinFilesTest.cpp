@@ -57,7 +57,8 @@ TEST(SkinFiles, SkinFilesHaveTheirNamesAndSizes) {
         std::pair{skin::ledpage::kEnglishK42, ToQSize(skin::ledpage::kSize)},
         std::pair{skin::ledpage::kChineseK42, ToQSize(skin::ledpage::kSize)},
         std::pair{skin::stspage::kPictures, ToQSize(skin::stspage::kSize)},
-        std::pair{skin::supportpage::kPictures, ToQSize(skin::supportpage::kSize)}}) {
+        std::pair{skin::supportpage::kPictures, ToQSize(skin::supportpage::kSize)},
+        std::pair{skin::rules::kPictures, ToQSize(skin::rules::kSize)}}) {
     for (const char* path : {set.normal, set.over, set.down}) {
       EXPECT_TRUE(QFileInfo::exists(SkinPath(path))) << path;
       EXPECT_EQ(SizeOfFile(QString::fromLatin1(path)), size) << path;
@@ -372,7 +373,7 @@ TEST(SkinFiles, SupportPageFacesChangeOnlyAtTheirControls) {
   namespace supportpage = skin::supportpage;
   std::vector<Control> controls;
   for (const auto& r : {supportpage::kCheckUpdate, supportpage::kWebSite, supportpage::kImport, supportpage::kExport,
-                        supportpage::kRestore, supportpage::kAutostart}) {
+                        supportpage::kRestore, supportpage::kAutostart, supportpage::kRules}) {
     controls.push_back({ToQRect(r)});
   }
   const auto faces = LoadFaces(supportpage::kPictures);
@@ -391,6 +392,17 @@ TEST(SkinFiles, SupportPageFacesChangeOnlyAtTheirControls) {
     }
     EXPECT_EQ(bright, 0) << "the version line at " << area.left << "," << area.top << " is not dark";
   }
+}
+
+TEST(SkinFiles, RulesWindowFacesChangeOnlyAtTheirControls) {
+  namespace rules = skin::rules;
+  std::vector<Control> controls;
+  for (const auto& r : {rules::kClose, rules::kEnabledBox, rules::kAdd, rules::kRemove, rules::kDefaultChooser,
+                        rules::kOk, rules::kCancel}) {
+    controls.push_back({ToQRect(r)});
+  }
+  const auto faces = LoadFaces(rules::kPictures);
+  ExpectStatesOnlyAtControls(faces[0], faces[1], faces[2], controls, QStringLiteral("rules window"));
 }
 
 // Each level picture covers the face's middle: its edge continues the face around it, and no two levels

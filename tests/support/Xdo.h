@@ -10,11 +10,13 @@
 
 namespace orbeko::test {
 
-// Runs a tool of the X server's world and returns its standard output, trimmed.
-inline QString RunTool(const QString& program, const QStringList& args) {
+// Runs a tool of the desktop's world (xdotool, xprop, swaymsg) to its end, 10 s at most, and returns its
+// standard output, trimmed; `ok` says whether it ended by itself with status 0.
+inline QString RunTool(const QString& program, const QStringList& args, bool* ok = nullptr) {
   QProcess p;
   p.start(program, args);
-  p.waitForFinished(10000);
+  const bool finished = p.waitForFinished(10000);
+  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 

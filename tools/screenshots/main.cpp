@@ -1,6 +1,7 @@
 // Renders the README's pictures of the windows into a folder, on the offscreen platform with the emulated
-// mouse: the main window and its pages, the assignment dialog, the model chooser, the mouse pictures, the
-// macro page, and every page in the languages with the longest words (language-<index>-<n>.png).
+// mouse: the main window and its pages, the assignment dialog, the model chooser, the program profiles
+// window, the mouse pictures, the macro page, and every page in the languages with the longest words
+// (language-<index>-<n>.png).
 //   screenshots FOLDER        (scripts/screenshots.sh runs it from the build)
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "controls/CDlgInfo.h"
 #include "controls/CIrrButton.h"
 #include "controls/CListBoxEx.h"
+#include "controls/CMenuEx.h"
 #include "controls/MenuExLibrary.h"
 #include "controls/SkinResources.h"
 #include "controls/WindowMessages.h"
@@ -42,6 +44,7 @@
 #include "platform/PostMessage.h"
 #include "platform/TextUtil.h"
 #include "stats/CDlgSts.h"
+#include "support/CDlgRules.h"
 #include "support/CDlgSupport.h"
 
 namespace orbeko {
@@ -148,6 +151,56 @@ class MainWindowScene {
   std::unique_ptr<CK410SDriverDlg> dialog_;
 };
 
+// A few rules, and the programs a desktop might have open beside them.
+ProgramRules SampleRules() {
+  ProgramRules rules;
+  rules.SetEnabled(true);
+  rules.Set("/home/user/.local/share/Steam/steamapps/common/Counter-Strike Global Offensive/csgo_linux64", 1);
+  rules.Set("org.kde.krita", 3);
+  rules.Set("/usr/games/supertuxkart", 2);
+  rules.Set("steam_app_1091500", 4);
+  return rules;
+}
+
+std::vector<FocusedProgram> SampleOpenPrograms() {
+  return {{"/usr/lib/firefox/firefox", "firefox", "", "", 0},
+          {"/usr/bin/foot", "foot", "", "", 0},
+          {"", "org.gnome.Nautilus", "", "", 0},
+          {"/opt/blender/blender", "", "Blender", "blender", 0}};
+}
+
+// The window as its owner would open it, with a failing save when `saveFails`.
+std::unique_ptr<CDlgRules> OpenRulesWindow(UserNotifier& notifier, QWidget* parent, std::string focusNote = {},
+                                           bool saveFails = false) {
+  auto window = std::make_unique<CDlgRules>(
+      CDlgRules::Context{notifier, SampleRules(), &SampleOpenPrograms,
+                         [saveFails](const ProgramRules&) -> Status {
+                           if (saveFails) return Failure{"cannot write ProgramProfiles.ini: No space left on device"};
+                           return {};
+                         },
+                         std::move(focusNote)},
+      parent);
+  window->show();
+  QCoreApplication::processEvents();
+  return window;
+}
+
+// The window with its open popup menu drawn where the popup sits on the screen.
+QPixmap WithOpenMenu(CDlgRules& window) {
+  QPixmap shot = window.grab();
+  CMenuEx* menu = window.openMenu();
+  if (!menu) return shot;
+  const QPoint at = menu->pos() - window.pos();
+  const QRect all = QRect(QPoint(0, 0), shot.size()).united(QRect(at, menu->size()));
+  QPixmap sheet(all.size());
+  sheet.fill(QColor(0x30, 0x34, 0x3a));
+  QPainter painter(&sheet);
+  painter.drawPixmap(-all.topLeft(), shot);
+  painter.drawPixmap(at - all.topLeft(), menu->grab());
+  painter.end();
+  return sheet;
+}
+
 // The lighting, statistics and support pages with a little in them.
 void LightingStatisticsAndSupport() {
   MainWindowScene scene;
@@ -175,6 +228,18 @@ void LightingStatisticsAndSupport() {
   scene.ClickTab(4);
   QCoreApplication::processEvents();
   Save(dialog.grab(), QStringLiteral("support-page.png"));
+}
+
+// The program profiles window in English with its add menu open.
+void RulesWindow() {
+  MainWindowScene scene;
+  scene.SetLanguage(kEnglish);
+  SilentNotifier notifier;
+  auto window = OpenRulesWindow(notifier, &scene.dialog());
+  window->list()->setCurrentRow(1);
+  window->OpenAddMenu();
+  QCoreApplication::processEvents();
+  Save(WithOpenMenu(*window), QStringLiteral("rules-window.png"));
 }
 
 void MainWindow() {
@@ -287,11 +352,23 @@ void LongestLanguages() {
       QCoreApplication::processEvents();
       shots.push_back(d->grab());
     }
+    {
+      SilentNotifier notifier;
+      auto rules = OpenRulesWindow(notifier, &dialog, "This desktop does not tell which program has the focus.");
+      rules->OpenProfileMenu(0);
+      QCoreApplication::processEvents();
+      shots.push_back(WithOpenMenu(*rules));
+    }
     CDlgInfo box(&dialog);
     box.SetMessageText(FormatText(UiTextOf("str_msg2"), {"/home/user/Documents/Macros/grenade toss.cfg"}).c_str());
     box.SetWithCancel(true);
     box.Initialise();
     shots.push_back(box.grab());
+    CDlgInfo saveFailed(&dialog);
+    saveFailed.SetMessageText(QString::fromStdString(
+        WithReason(UiTextOf("str_rules_save_failed"), "cannot write ProgramProfiles.ini: No space left on device")));
+    saveFailed.Initialise();
+    shots.push_back(saveFailed.grab());
     for (std::size_t i = 0; i < shots.size(); ++i) {
       Save(shots[i], QStringLiteral("language-%1-%2.png").arg(language).arg(i));
     }
@@ -384,6 +461,7 @@ int main(int argc, char** argv) {
   orbeko::SetSkinRoot(QStringLiteral(ORBEKO_SKINS_DIR));
   orbeko::LightingStatisticsAndSupport();
   orbeko::MainWindow();
+  orbeko::RulesWindow();
   orbeko::ModelChooser();
   orbeko::ButtonPageAndAssignmentDialog();
   orbeko::LongestLanguages();

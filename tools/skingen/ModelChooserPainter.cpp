@@ -50,42 +50,6 @@ void DrawCard(QPainter& p) {
   p.restore();
 }
 
-// The well that shows the chosen model, with the arrow of a drop-down at its right end. The dialog
-// centres the name a little left of the arrow, so the two never meet.
-void DrawModelWell(QPainter& p, State state) {
-  const QRectF r = ToQRect(modeldlg::kModelButton);
-  p.save();
-  const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
-  switch (state) {
-    case State::kNormal:
-      p.setPen(QPen(color::kHairlineLight, 1));
-      p.setBrush(color::kWellSoft);
-      break;
-    case State::kOver:
-      p.setPen(QPen(color::kAccent, 1));
-      p.setBrush(QColor(0x10, 0x14, 0x18));
-      break;
-    case State::kDown: {
-      QLinearGradient g(box.topLeft(), box.bottomLeft());
-      g.setColorAt(0, QColor(0x07, 0x5d, 0x86));
-      g.setColorAt(1, color::kHotDark);
-      p.setPen(QPen(color::kAccent, 1));
-      p.setBrush(g);
-      break;
-    }
-  }
-  p.drawRoundedRect(box, 2, 2);
-  // The arrow's own little compartment.
-  const qreal split = r.right() - 18;
-  p.setPen(QPen(state == State::kNormal ? color::kHairline : QColor(255, 255, 255, 60), 1));
-  p.drawLine(QPointF(split + 0.5, r.top() + 4), QPointF(split + 0.5, r.bottom() - 4));
-  p.setPen(Qt::NoPen);
-  p.setBrush(state == State::kNormal ? color::kChooser : QColor(Qt::white));
-  const QPointF tip((split + r.right()) / 2 + 0.5, r.center().y() + 3);
-  p.drawPolygon(QPolygonF{tip, tip + QPointF(-4, -5), tip + QPointF(4, -5)});
-  p.restore();
-}
-
 // OK: graphite at rest so the grey caption reads, accent when hovered and pressed for the white one.
 void DrawOkButton(QPainter& p, State state) {
   const QRectF r = ToQRect(modeldlg::kOk);
@@ -102,7 +66,7 @@ QImage Chooser(State state) {
   Prepare(p);
   DrawCard(p);
   DrawCloseCorner(p, ToQRect(modeldlg::kClose), state);
-  DrawModelWell(p, state);
+  DrawDropDownWell(p, ToQRect(modeldlg::kModelButton), state);
   DrawOkButton(p, state);
   return image;
 }

@@ -83,6 +83,10 @@ void DrawCheckBox(QPainter& p, const QRectF& r, State state);
 // accent ring around a lit dot (down, chosen).
 void DrawRadio(QPainter& p, const QRectF& r, qreal diameter, State state);
 
+// A chooser's well (the model chooser's model, a profile chooser) with the arrow of a drop-down in a
+// compartment at its right end, 18 pixels wide; the window draws the chosen name left of it.
+void DrawDropDownWell(QPainter& p, const QRectF& r, State state);
+
 // A light raised face (message box buttons): white to grey; accent fill when hovered and pressed.
 void DrawLightButton(QPainter& p, const QRectF& r, State state, qreal radius = 3);
 

@@ -1,6 +1,6 @@
 // The support page, 925 x 456 (skins/support_normal.bmp, support_over.bmp, support_down.bmp, one face
 // for every language, English words). The page writes only the driver and firmware versions, under their
-// captions; every other word lives here. The five buttons and the autostart box change with the state, the rest is the
+// captions; every other word lives here. The six buttons and the autostart box change with the state, the rest is the
 // same in all three, because the page cuts each button out of the faces.
 #include "SkinDraw.h"
 #include "SkinOutput.h"
@@ -32,7 +32,7 @@ void DrawVersionCaption(QPainter& p, const Rect& area, const char* text) {
 void DrawButton(QPainter& p, const Rect& where, const char* text, State state) {
   const QRect r = ToQRect(where);
   DrawDarkButton(p, r, state, 4);
-  DrawFittedText(p, r.adjusted(4, 0, -4, 0), QString::fromLatin1(text), Font(Lang::kEnglish, 14, QFont::DemiBold),
+  DrawFittedText(p, r.adjusted(4, 0, -4, 0), QString::fromUtf8(text), Font(Lang::kEnglish, 14, QFont::DemiBold),
                  DarkCaption(state));
 }
 
@@ -56,6 +56,7 @@ QImage Face(State state) {
   DrawFittedText(p, QRect(box.right() + 10, autostart.top(), autostart.right() - box.right() - 10, autostart.height()),
                  QStringLiteral("Start with the desktop"), Font(Lang::kEnglish, 13), color::kCaption,
                  Qt::AlignLeft | Qt::AlignVCenter);
+  DrawButton(p, supportpage::kRules, "Program profiles…", state);
 
   DrawSectionPanel(p, kProfilePanel);
   DrawPanelTitle(p, kProfilePanel, "Profile file");
