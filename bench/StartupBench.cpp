@@ -9,7 +9,8 @@
 //  - resident memory (VmRSS) 3 s after mapping;
 //  - CPU time (utime+stime) and wake-ups (voluntary and involuntary context switches of every thread)
 //    over an idle stretch that starts after the program's one-shot updater timer, with the window shown
-//    and the pointer still, then (the program only) after its close button's hide.
+//    and the pointer still, then (the program only) after its close button's hide;
+//  - SIGTERM to exit, at the end of that idle stretch (the program's closing order waits 500 ms of it).
 // Only ratios and differences of the same run mean anything on a busy machine.
 #include <fcntl.h>
 #include <poll.h>
@@ -327,22 +328,30 @@ pid_t Spawn(const Target& t, const std::vector<std::string>& env) {
 }
 
 // SIGTERM, then SIGKILL if the closing order takes longer than 10 s; to the whole group of a target
-// started in its own, whose other members are then killed.
-void Terminate(pid_t pid, const Target& t) {
+// started in its own, whose other members are then killed. Returns the milliseconds from SIGTERM to the
+// exit, or nothing when it had to be killed.
+std::optional<double> Terminate(pid_t pid, const Target& t) {
   const pid_t to = t.ownGroup ? -pid : pid;
+  const auto sent = Clock::now();
   ::kill(to, SIGTERM);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = sent + std::chrono::seconds(10);
+  bool killed = false;
   int status = 0;
+  // Polled finely: the figure is read against a 600 ms goal.
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
       std::fprintf(stderr, "startup_bench: %s ignored SIGTERM for 10 s; killed\n", t.label.c_str());
       ::kill(to, SIGKILL);
       ::waitpid(pid, &status, 0);
+      killed = true;
       break;
     }
-    SleepFor(0.01);
+    SleepFor(0.001);
   }
+  const double ms = Ms(Clock::now() - sent);
   if (t.ownGroup) ::kill(-pid, SIGKILL);
+  if (killed) return std::nullopt;
+  return ms;
 }
 
 std::vector<pid_t> ChildrenOfThisProcess() {
@@ -451,6 +460,7 @@ struct IdleFigures {
   double cpuMs = 0;
   double runMs = -1;
   long wakeups = 0;
+  std::optional<double> termMs;  // SIGTERM to exit, after the idle stretch
   int threadsBefore = 0, threadsAfter = 0;
   std::vector<std::string> byThread;  // name[tid] idle/since start
   bool ok = false;
@@ -507,7 +517,7 @@ IdleFigures MeasureIdle(MapWatcher& watcher, const Target& t, const std::vector<
     std::fprintf(stderr, "startup_bench: %s: its window 0x%x has no title any more; not closed\n", t.label.c_str(),
                  watcher.mappedWindow());
   }
-  Terminate(pid, t);
+  f.termMs = Terminate(pid, t);
   return f;
 }
 
@@ -814,6 +824,12 @@ int main(int argc, char** argv) {
               Verdict(pi.wakeups == 0));
   std::snprintf(idleLabel, sizeof idleLabel, "wake-ups over %.0f s, hidden", idleSeconds);
   std::printf("%-34s %14ld %12s %12s   %-21s %s\n", idleLabel, ph.wakeups, "-", "", "0", Verdict(ph.wakeups == 0));
+  if (pi.termMs && bi.termMs) {
+    std::printf("%-34s %11.1f ms %9.1f ms %12s   %-21s %s\n", "SIGTERM to exit, hidden after idling", *pi.termMs,
+                *bi.termMs, "", "<= 600 ms", Verdict(*pi.termMs <= 600));
+  } else {
+    std::printf("%-34s %s\n", "SIGTERM to exit", "not measured: a program did not end on SIGTERM (see above)");
+  }
 
   std::printf("\n%-34s %11s %11s %13s   %s\n", "start to mapped beside the peers", "median", "min", "program/peer",
               "first window (from the warm-up)");

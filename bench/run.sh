@@ -6,7 +6,7 @@
 # build/ (BUILD_DIR picks another folder) and runs the ones that need an X server under their own Xvfb.
 # Goals: first window <= 1.5 x a bare Qt window of the same size and below every peer measured beside it
 # (piper, solaar, input-remapper, each with no mouse and no service), resident memory <= bare + 20 MB,
-# idle wake-ups only from the program's own timers, orbeko-ctl --emulate version within 5 ms of its 50 ms
+# idle wake-ups only from the program's own timers, SIGTERM to exit <= 0.6 s, orbeko-ctl --emulate version within 5 ms of its 50 ms
 # pause (printed beside /bin/true, with what it adds to both), a focus change to the first HID byte <= 350 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
